@@ -1,0 +1,164 @@
+#include "Digests.h"
+
+#include <QFile>
+
+#include <openssl/evp.h>
+
+#include <limits>
+
+struct TDCP_hash::Context
+{
+    EVP_MD_CTX *ctx = nullptr;
+    bool active = false;
+};
+
+namespace {
+
+const EVP_MD *digestOf(int kind)
+{
+    switch (kind) {
+    case 0:
+        return EVP_sha1();
+    case 1:
+        return EVP_md5();
+    default:
+        return EVP_sha512();
+    }
+}
+
+} // namespace
+
+TDCP_hash::TDCP_hash(Kind kind) : m_kind(kind), m_ctx(std::make_unique<Context>())
+{
+    m_ctx->ctx = EVP_MD_CTX_new();
+}
+
+TDCP_hash::~TDCP_hash()
+{
+    EVP_MD_CTX_free(m_ctx->ctx);
+}
+
+int TDCP_hash::digestSize() const
+{
+    return EVP_MD_get_size(digestOf(int(m_kind)));
+}
+
+void TDCP_hash::Init()
+{
+    m_ctx->active = m_ctx->ctx && EVP_DigestInit_ex(m_ctx->ctx, digestOf(int(m_kind)), nullptr) == 1;
+}
+
+void TDCP_hash::Update(const char *data, qint64 size)
+{
+    if (m_ctx->active && size > 0)
+        m_ctx->active = EVP_DigestUpdate(m_ctx->ctx, data, size_t(size)) == 1;
+}
+
+bool TDCP_hash::UpdateStream(QIODevice &in, qint64 size)
+{
+    char buf[8192];
+    while (size > 0) {
+        const qint64 n = in.read(buf, qMin<qint64>(sizeof buf, size));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        Update(buf, n);
+        size -= n;
+    }
+    return true;
+}
+
+QByteArray TDCP_hash::Final()
+{
+    if (!m_ctx->active)
+        return {};
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int len = 0;
+    const bool ok = EVP_DigestFinal_ex(m_ctx->ctx, reinterpret_cast<unsigned char *>(digest.data()),
+                                       &len)
+                    == 1;
+    m_ctx->active = false;
+    if (!ok)
+        return {};
+    digest.truncate(int(len));
+    return digest;
+}
+
+void TDCP_hash::Burn()
+{
+    if (m_ctx->ctx)
+        EVP_MD_CTX_reset(m_ctx->ctx);
+    m_ctx->active = false;
+}
+
+namespace lrvzq {
+
+namespace {
+
+QByteArray digestOfBytes(TDCP_hash &&hash, const QByteArray &data)
+{
+    hash.Init();
+    hash.Update(data);
+    return hash.Final();
+}
+
+// Raw digest of a file, or an empty array when it is missing or unreadable.
+QByteArray digestOfFile(TDCP_hash &&hash, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    hash.Init();
+    if (!hash.UpdateStream(file, std::numeric_limits<qint64>::max()) || file.error() != QFileDevice::NoError)
+        return {};
+    return hash.Final();
+}
+
+QString hexText(const QByteArray &digest)
+{
+    return QString::fromLatin1(digest.toHex());
+}
+
+} // namespace
+
+QString digestDecimalText(const QByteArray &digest)
+{
+    QString text;
+    text.reserve(digest.size() * 3);
+    for (const char b : digest)
+        text += QString::number(quint8(b));
+    return text;
+}
+
+QString sha1OfFile(const QString &path)
+{
+    return digestDecimalText(digestOfFile(TDCP_sha1(), path));
+}
+
+QString md5OfFile(const QString &path)
+{
+    return digestDecimalText(digestOfFile(TDCP_md5(), path));
+}
+
+QString sha1OfBytes(const QByteArray &data)
+{
+    return digestDecimalText(digestOfBytes(TDCP_sha1(), data));
+}
+
+QString md5OfBytes(const QByteArray &data)
+{
+    return digestDecimalText(digestOfBytes(TDCP_md5(), data));
+}
+
+QString fileMD5Hex(const QString &path)
+{
+    return hexText(digestOfFile(TDCP_md5(), path));
+}
+
+QString fileSHA512Hex(const QString &path)
+{
+    return hexText(digestOfFile(TDCP_sha512(), path));
+}
+
+} // namespace lrvzq
