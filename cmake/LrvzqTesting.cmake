@@ -1,0 +1,32 @@
+# lrvzq_add_test(NAME SOURCES a.cpp ... LIBS lib ... [APP core|gui|widgets] [GUI])
+# One GoogleTest executable registered with CTest. APP picks the Qt application object that the shared
+# main() creates (default core). GUI marks widget tests (label "gui"). All tests run offscreen.
+function(lrvzq_add_test name)
+  cmake_parse_arguments(T "GUI" "APP" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_APP)
+    set(T_APP core)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} lrvzq_testmain_${T_APP} GTest::gtest Qt6::Test)
+  target_compile_definitions(${name} PRIVATE
+    LRVZQ_DATA_DIR="${LRVZQ_DATA_SOURCE_DIR}/"
+    LRVZQ_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LRVZQ_TEST=1"
+    TIMEOUT 600)
+  if(T_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  endif()
+endfunction()
+
+# Adds every sub-folder of the current source dir that has a CMakeLists.txt.
+function(lrvzq_add_all_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
