@@ -1,0 +1,132 @@
+#include "CipherKey.h"
+#include "ReferenceBlowfish.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun lrvzq(const QStringList &args, const QByteArray &stdinBytes = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(LRVZQ_CLI_PATH), args);
+    if (!p.waitForStarted())
+        return {};
+    p.write(stdinBytes);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CryptCli : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(CryptCli, FileRoundTripWithDefaultKey)
+{
+    QByteArray plain;
+    for (int i = 0; i < 8192 + 3; ++i)
+        plain.append(char(i % 251));
+    {
+        QFile f(path("plain.rtf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plain);
+    }
+    CliRun r = lrvzq({"crypt", "encrypt-file", path("plain.rtf"), path("diary0.zqd")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray key8 = reference::keyTextBytes(lrvzq::defaultCipherKeyText()).left(8);
+    EXPECT_EQ(readAll(path("diary0.zqd")), reference::cbcWithTail(key8, plain));
+
+    r = lrvzq({"crypt", "decrypt-file", path("diary0.zqd"), path("back.rtf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readAll(path("back.rtf")), plain);
+}
+
+TEST_F(CryptCli, StringRoundTripStripsOneNewline)
+{
+    const QString text = QStringLiteral("Größe – 日記 🙂");
+    CliRun enc = lrvzq({"crypt", "encrypt-string"}, text.toUtf8() + "\n");
+    ASSERT_EQ(enc.exitCode, 0) << enc.err.toStdString();
+    ASSERT_TRUE(enc.out.endsWith('\n'));
+    EXPECT_EQ(enc.out.trimmed().size(), 4 * ((text.size() * 2 + 2) / 3));
+
+    CliRun dec = lrvzq({"crypt", "decrypt-string"}, enc.out);
+    ASSERT_EQ(dec.exitCode, 0) << dec.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(dec.out), text + QLatin1Char('\n'));
+
+    // Only one newline is stripped: the second one is part of the text.
+    CliRun enc2 = lrvzq({"crypt", "encrypt-string"}, "a\n\n");
+    CliRun dec2 = lrvzq({"crypt", "decrypt-string"}, enc2.out);
+    EXPECT_EQ(dec2.out, QByteArray("a\n\n"));
+}
+
+TEST_F(CryptCli, DigestForms)
+{
+    {
+        QFile f(path("abc"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    CliRun r = lrvzq({"digest", "md5hex", path("abc")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QByteArray("900150983cd24fb0d6963f7d28e17f72\n"));
+    r = lrvzq({"digest", "sha1", path("abc")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("16915362"));
+    EXPECT_EQ(lrvzq({"digest", "md5", path("abc")}).exitCode, 0);
+    EXPECT_EQ(lrvzq({"digest", "sha512hex", path("abc")}).out.trimmed().size(), 128);
+}
+
+struct BadCall
+{
+    const char *name;
+    QStringList args;
+};
+
+class CryptCliBadCall : public CryptCli, public ::testing::WithParamInterface<BadCall>
+{};
+
+TEST_P(CryptCliBadCall, ExitsTwoWithOneLine)
+{
+    QStringList args = GetParam().args;
+    for (QString &a : args)
+        a.replace(QLatin1String("@"), dir.path() + QLatin1Char('/'));
+    const CliRun r = lrvzq(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CryptCliBadCall,
+    ::testing::Values(BadCall{"NoVerb", {"crypt"}},
+                      BadCall{"UnknownVerb", {"crypt", "scramble", "@a", "@out"}},
+                      BadCall{"MissingOut", {"crypt", "encrypt-file", "@a"}},
+                      BadCall{"MissingInput", {"crypt", "decrypt-file", "@missing", "@out"}},
+                      BadCall{"UnknownDigest", {"digest", "sha256", "@a"}},
+                      BadCall{"DigestMissingFile", {"digest", "sha1", "@missing"}},
+                      BadCall{"DigestOfFolder", {"digest", "md5hex", "@"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
