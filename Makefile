@@ -1,0 +1,41 @@
+# Two commands for a fresh Debian 12 machine:
+#   make run   installs what is missing, builds, prepares a portable working directory and starts the diary
+#   make test  installs what is missing, builds and runs every test (CTest's summary at the end)
+BUILD_DIR ?= build
+STAGE_DIR ?= $(BUILD_DIR)/bin
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test test-asan bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The diary runs from build/bin in the portable layout: its working directory is build/bin/users/,
+# created here so that the first start is a real one.
+run: build
+	mkdir -p $(STAGE_DIR)/users
+	test -f $(STAGE_DIR)/users/lorvenda_zq.ini || printf '[general]\r\n' > $(STAGE_DIR)/users/lorvenda_zq.ini
+	./scripts/run-diary.sh $(STAGE_DIR)/lorvenda_zq
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DLRVZQ_SANITIZE=ON -DLRVZQ_BUILD_BENCH=OFF"
+
+bench: deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLRVZQ_BUILD_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+	for b in build-release/bin/lrvzq_bench_*; do $$b; done
+
+clean:
+	rm -rf $(BUILD_DIR) build-asan build-release

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Lorvenda ZQ need on Debian 12, and only what is missing.
+# Idempotent: a second run installs nothing. Needs root (or sudo).
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
+  qt6-image-formats-plugins libqt6svg6
+  libxkbcommon-dev fonts-dejavu-core xvfb xauth poppler-utils
+  libarchive-dev 7zip p7zip-full libzip-dev zip unzip
+  libhunspell-dev hunspell-en-us hunspell-de-de libxml2-dev libcurl4-openssl-dev libssl-dev openssl
+  ca-certificates python3 xdg-utils libgtest-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
