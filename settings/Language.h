@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lrvzq {
+
+// One installed language file.
+struct langInfo
+{
+    QString langDisplayName; // header "name"
+    QString langFileName;    // "de_DE.xml"
+    QString langCode;        // "de_DE"
+};
+
+// Header of a language file.
+struct tLangAuthorInfo
+{
+    QString name;        // "author"
+    QString website;     // "url"
+    QString version_str; // "ver"
+};
+
+// The language code in use: the per-run override, else [General] langcode of the current user's
+// user.ini, else "en_UK". A code that is not a plain file name counts as "en_UK".
+QString getLangCode();
+// Stores the code in the current user's user.ini and makes it the per-run override.
+// An empty or unsafe code is refused.
+[[nodiscard]] bool setLangCode(const QString &code, QString *error = nullptr);
+
+// A language code is a plain file-name stem: letters, digits, "_" and "-".
+bool isValidLangCode(const QString &code);
+
+// Languages directory + the current language's header "flag" / "helpdir". Values from the file
+// that would leave the languages directory are replaced by the defaults. getHelpDir ends in "/".
+QString getLangFlagFile();
+QString getHelpDir();
+
+tLangAuthorInfo getLangFileHeader(const QString &langCode);
+
+// The installed languages (*.xml of the languages directory, in directory order); the display
+// names are appended to names when given.
+QList<langInfo> listLanguages(QStringList *names = nullptr);
+
+// Names of the files (not folders) in dir matching mask, in directory order, with dir in front
+// when fullPath is set.
+void listFilesInDir(const QString &dir, const QString &mask, QStringList &list, bool fullPath);
+
+// "1st", "2nd", "3rd", "4th", ..., "11th", "12th", "13th", "21st", ... with the catalogue's four
+// suffix texts.
+QString ordinalSuffix(int number);
+
+// Fills a languages directory from the program's shipped lang/ folder: language files, flags and
+// help folders that are missing or older than the shipped ones are copied; a newer language file
+// of the user is kept and only receives the keys it lacks. Returns false when something could not
+// be copied.
+[[nodiscard]] bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir,
+                                    QString *error = nullptr);
+
+// Resolves a path from a language file inside the languages directory; empty when it would leave it.
+QString pathInsideLangDir(const QString &langFilesDir, const QString &relative);
+
+} // namespace lrvzq
