@@ -1,0 +1,147 @@
+#include "DiaryStartup.h"
+
+#include "app/Startup.h"
+#include "app/realSplash1.h"
+#include "crypto/CipherKey.h"
+#include "mainwindow/Tmain1.h"
+#include "platform/CodePage.h"
+#include "platform/NamedMutex.h"
+#include "platform/SystemSettings.h"
+#include "platform/ui/Prompt.h"
+#include "settings/LangContext.h"
+#include "settings/Translate.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QMessageBox>
+
+namespace lrvzq {
+
+namespace {
+QString withSlashFromApp()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+} // namespace
+
+DiaryStartup::DiaryStartup(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{
+}
+
+DiaryStartup::~DiaryStartup() = default;
+
+void DiaryStartup::showSplash()
+{
+    const QString curdir = withSlashFromApp();
+    m_splash = std::make_unique<realSplash1>(curdir + QStringLiteral("pics/splash.png"));
+    m_splash->show();
+    m_splash->raise();
+    QApplication::processEvents();
+}
+
+int DiaryStartup::run(const QStringList &arguments)
+{
+    showSplash();                                                 // 1
+    m_mutex = std::make_unique<NamedMutex>(QStringLiteral("LRVZQmainMUTEX")); // 2
+    QApplication::setApplicationDisplayName(QStringLiteral("Lorvenda ZQ"));  // 3
+    m_main = std::make_unique<Tmain1>();
+    m_main->termIm = false;
+
+    m_main->dirs.curdir = withSlashFromApp();                     // 4
+    const SystemSettings system = SystemSettings::load(m_main->dirs.curdir);
+    setCipherKeyText(system.cipherKeyText);
+    CodePage::setCurrent(system.codePage);
+    const QString version = getVersionText(m_main->dirs.curdir);
+    m_splash->setPhase(QStringLiteral("Lorvenda ZQ - ") + version);
+    m_main->setVersionCaption(version);
+
+    if (!resolveFolders())                                        // 5
+        return 1;
+    loadLanguage(arguments);                                      // 6 - 12
+
+    if (m_hooks.prepareLogin)                                     // 13, 14
+        m_hooks.prepareLogin(*m_main);
+    if (m_hooks.fillLists)                                        // 15 - 18
+        m_hooks.fillLists(*m_main);
+    m_splash.reset();                                             // 19
+    login();                                                      // 20, 21
+    if (m_loggedIn && m_hooks.checkForUpdates)                    // 23
+        m_hooks.checkForUpdates(*m_main);
+    return enterLoop();                                           // 24
+}
+
+bool DiaryStartup::resolveFolders()
+{
+    QString error;
+    if (!resolveWorkingDirectories(m_main->dirs, nullptr, &error)) {
+        m_splash.reset();
+        ui::Prompt::error(nullptr, error);
+        return false;
+    }
+    m_main->dirs.userdir = m_main->dirs.workingdir + getLastLoggedInUser(m_main->dirs.workingdir);
+    if (!m_main->dirs.userdir.endsWith(QLatin1Char('/')))
+        m_main->dirs.userdir += QLatin1Char('/');
+    return true;
+}
+
+void DiaryStartup::loadLanguage(const QStringList &arguments)
+{
+    Tmain1 &w = *m_main;
+    LangContext::configure(w.dirs.langFilesDir, w.dirs.userdir);                    // 6
+    m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7
+    releaseLanguageFile();
+    m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ..."));  // 8
+    releaseLanguageFile();
+    setProgramDirectories(w.dirs);
+    createDataDirectories(w.dirs);                                                  // 9
+
+    const CommandLineOptions options = parseCommandLine(arguments);                 // 10
+    w.lang_dev_mode = options.langDevMode;
+    w.showUpdateLabel = options.showUpdateLabel;
+    w.defaultLangCode = options.defaultLangCode;
+    LangContext::setLangDevMode(w.lang_dev_mode);
+    LangContext::setDefaultLangCode(w.defaultLangCode);
+
+    releaseLanguageFile();                                                          // 11
+    m_splash->setPhase(translate("startup", "loading2", "Loading language..."));
+    releaseLanguageFile();
+    w.lang_dev_mode = true;                                                         // 12
+    LangContext::setLangDevMode(true);
+}
+
+void DiaryStartup::login()
+{
+    if (m_hooks.autoLogin)
+        m_loggedIn = m_hooks.autoLogin(*m_main);
+    if (m_loggedIn) {
+        m_main->show();
+        return;
+    }
+    if (m_hooks.showLogin) {
+        m_loggedIn = m_hooks.showLogin(*m_main);
+        if (m_loggedIn)
+            m_main->show();
+        else
+            m_main->termIm = true;
+        return;
+    }
+    // Until accounts exist the window opens without a login.
+    m_loggedIn = true;
+    m_main->show();
+}
+
+int DiaryStartup::enterLoop()
+{
+    m_main->finishedCurrentAction = true;
+    if (m_loggedIn)
+        return QApplication::exec();
+    m_main->hide();
+    m_main->close();
+    return 0;
+}
+
+} // namespace lrvzq

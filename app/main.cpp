@@ -1,0 +1,12 @@
+#include "app/DiaryStartup.h"
+
+#include <QApplication>
+
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lorvenda ZQ"));
+    lrvzq::DiaryStartup startup;
+    return startup.run(app.arguments().mid(1));
+}
