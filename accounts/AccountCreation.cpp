@@ -1,0 +1,75 @@
+#include "AccountCreation.h"
+
+#include "accounts/AccountNames.h"
+#include "accounts/AccountStore.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lrvzq {
+
+namespace {
+constexpr QFileDevice::Permissions kPrivateDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+bool writeSecrets(const QString &userdir, const NewAccount &account, QString *error)
+{
+    IniFile ini(userIniPath(userdir));
+    ini.setNewFilePermissions(0600);
+    QList<QPair<QString, QString>> values{{QStringLiteral("pw"), encryptSecret(account.password)}};
+    if (account.withQuestion) {
+        values.append({QStringLiteral("question"), encryptSecret(account.question)});
+        values.append({QStringLiteral("answer"), encryptSecret(account.answer)});
+    }
+    if (!ini.writeStrings(QStringLiteral("lorvenda_zq"), values, error))
+        return false;
+    if (account.langCode.isEmpty())
+        return true;
+    return ini.writeString(QStringLiteral("General"), QStringLiteral("langcode"), account.langCode,
+                           error);
+}
+
+bool copyAvatar(const QString &userdir, const QString &picture, QString *error)
+{
+    if (picture.isEmpty())
+        return true;
+    const QString suffix = QFileInfo(picture).suffix();
+    const QString target = userdir + QStringLiteral("avatar")
+                           + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    if (!QFile::copy(picture, target)) {
+        if (error)
+            *error = QStringLiteral("cannot copy %1").arg(picture);
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+} // namespace
+
+int createAccount(const QString &workingdir, const NewAccount &account, QString *error)
+{
+    if (!isDirectAccountName(account.name) || !QDir().mkpath(workingdir)) {
+        if (error)
+            *error = QStringLiteral("cannot create the account folder");
+        return AccountFailedUnknown;
+    }
+    const QString userdir = accountDirectory(workingdir, account.name);
+    // mkdir fails when the name is taken, so an existing account is never touched.
+    if (!QDir().mkdir(userdir, kPrivateDir)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(userdir);
+        return AccountFailedUnknown;
+    }
+    int result = AccountCreated;
+    if (!writeSecrets(userdir, account, error))
+        result = AccountFailedUnknown;
+    else if (!copyAvatar(userdir, account.avatarPath, error))
+        result = AccountFailedAvatar;
+    if (result != AccountCreated)
+        QDir(userdir).removeRecursively();
+    return result;
+}
+
+} // namespace lrvzq

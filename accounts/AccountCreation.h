@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace lrvzq {
+
+struct NewAccount
+{
+    QString name;
+    QString password;
+    QString avatarPath;   // picture copied as "avatar" + its extension; empty for none
+    bool withQuestion = false;
+    QString question;
+    QString answer;
+    QString langCode;     // per-run language override; nothing is written when empty
+};
+
+enum CreateAccountResult {
+    AccountCreated = 0,
+    AccountFailedUnknown = 1, // folder or user.ini could not be written (msg_error_unknown)
+    AccountFailedAvatar = 2,  // the avatar could not be copied (msg_error_avatar)
+};
+
+// Creates the account folder (0700) with user.ini (0600) and the avatar. The caller has validated
+// the input with validateNewAccount. On failure the half-made folder is removed again.
+[[nodiscard]] int createAccount(const QString &workingdir, const NewAccount &account,
+                                QString *error = nullptr);
+
+} // namespace lrvzq
