@@ -124,6 +124,16 @@ TEST_P(InvalidKeySize, IsRejectedAndLeavesCipherBurnt)
 // 4 bits would give a key of no bytes at all.
 INSTANTIATE_TEST_SUITE_P(Sizes, InvalidKeySize, ::testing::Values(0, 3, 4, -8, 452, 512));
 
+TEST(CipherInit, ShortKeyIsZeroPadded)
+{
+    // A three-character key text: its terminator supplies the missing bytes.
+    TDCP_blowfish shortKey;
+    ASSERT_TRUE(shortKey.initWithKeyText(QStringLiteral("abc")));
+    TDCP_blowfish padded;
+    ASSERT_TRUE(padded.Init(hex("6100620063000000"), 64));
+    EXPECT_EQ(shortKey.GetIV(), padded.GetIV());
+}
+
 TEST(CipherInit, AcceptedSizesIncludeLargestKey)
 {
     TDCP_blowfish bf;
