@@ -135,6 +135,15 @@ QList<langInfo> listLanguages(QStringList *names)
     return result;
 }
 
+bool changeLanguage(const QString &code, QString *error)
+{
+    if (!setLangCode(code, error))
+        return false;
+    releaseLanguageFile();
+    loadMessages();
+    return true;
+}
+
 void listFilesInDir(const QString &dir, const QString &mask, QStringList &list, bool fullPath)
 {
     QDirIterator it(dir, QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System);

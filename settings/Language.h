@@ -22,6 +22,27 @@ struct tLangAuthorInfo
     QString version_str; // "ver"
 };
 
+// One downloadable language of the web service's list.
+struct langInfoDB
+{
+    int id = 0; // 1-based position in the list
+    QString langName;
+    QString langCode;
+    QString version;
+    QString author;
+    QString dlURL;
+    QString www;
+};
+
+// Reads the web service's language list: a root with children named "1", "2", ... each holding
+// langname, langcode, version, author, dlurl and www. Entries are read in number order until the
+// first missing one; missing fields are empty. False when the text is not XML.
+[[nodiscard]] bool parseLanguageDownloadList(const QByteArray &answer, QList<langInfoDB> *list);
+
+// The file-name part of a download address (after its last "/"); empty when it is not a plain
+// language file name ("x.xml" with a valid code).
+QString downloadFileName(const QString &dlURL);
+
 // The language code in use: the per-run override, else [General] langcode of the current user's
 // user.ini, else "en_UK". A code that is not a plain file name counts as "en_UK".
 QString getLangCode();
@@ -42,6 +63,10 @@ tLangAuthorInfo getLangFileHeader(const QString &langCode);
 // The installed languages (*.xml of the languages directory, in directory order); the display
 // names are appended to names when given.
 QList<langInfo> listLanguages(QStringList *names = nullptr);
+
+// Menu choice of a language: stores it for the current user, releases the cached file and reloads
+// the message catalogue. The caller then reloads its own texts.
+[[nodiscard]] bool changeLanguage(const QString &code, QString *error = nullptr);
 
 // Names of the files (not folders) in dir matching mask, in directory order, with dir in front
 // when fullPath is set.
