@@ -4,7 +4,9 @@
 #include "CipherKey.h"
 #include "Digests.h"
 #include "TDCP_blowfish.h"
+#include "platform/SystemSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,6 +14,13 @@
 namespace {
 
 using namespace lrvzq::cli;
+
+// The tool keys the cipher like the programs installed beside it.
+void useInstalledKeyText()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    lrvzq::setCipherKeyText(lrvzq::SystemSettings::load(programDir).cipherKeyText);
+}
 
 int failed(const QString &message)
 {
@@ -72,6 +81,7 @@ int cryptString(bool encrypt)
 
 int runCrypt(const QStringList &args, const Globals &)
 {
+    useInstalledKeyText();
     const QString verb = args.value(0);
     if ((verb == QLatin1String("encrypt-file") || verb == QLatin1String("decrypt-file"))
         && args.size() == 3)

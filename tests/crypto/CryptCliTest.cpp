@@ -16,10 +16,11 @@ struct CliRun
     QByteArray err;
 };
 
-CliRun lrvzq(const QStringList &args, const QByteArray &stdinBytes = {})
+CliRun lrvzq(const QStringList &args, const QByteArray &stdinBytes = {},
+             const QString &program = QStringLiteral(LRVZQ_CLI_PATH))
 {
     QProcess p;
-    p.start(QStringLiteral(LRVZQ_CLI_PATH), args);
+    p.start(program, args);
     if (!p.waitForStarted())
         return {};
     p.write(stdinBytes);
@@ -95,6 +96,23 @@ TEST_F(CryptCli, DigestForms)
     EXPECT_TRUE(r.out.startsWith("16915362"));
     EXPECT_EQ(lrvzq({"digest", "md5", path("abc")}).exitCode, 0);
     EXPECT_EQ(lrvzq({"digest", "sha512hex", path("abc")}).out.trimmed().size(), 128);
+}
+
+TEST_F(CryptCli, UsesKeyTextOfInstallationSettings)
+{
+    // A copy of the tool with its own program directory and system settings.
+    const QString program = path("lrvzq");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LRVZQ_CLI_PATH), program));
+    {
+        QFile ini(path("lorvenda_zq_system.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[system]\ncipherkey=Zeta-key-text\n");
+    }
+    const CliRun r = lrvzq({"crypt", "encrypt-string"}, "geheim", program);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray key8 = reference::keyTextBytes(QStringLiteral("Zeta")).left(8);
+    const QByteArray expected = reference::cfb8(key8, reference::keyTextBytes(QStringLiteral("geheim")));
+    EXPECT_EQ(r.out, expected.toBase64() + '\n');
 }
 
 struct BadCall
