@@ -79,7 +79,11 @@ bool DiaryStartup::resolveFolders()
     QString error;
     if (!resolveWorkingDirectories(m_main->dirs, nullptr, &error)) {
         m_splash.reset();
-        ui::Prompt::error(nullptr, error);
+        // Going on would put the diary at the file-system root.
+        ui::Prompt::error(nullptr, translate("startup", "msg_noappdatafolder",
+                                             "The folder for application data could not be found. "
+                                             "Lorvenda ZQ cannot start without it."));
+        releaseLanguageFile();
         return false;
     }
     m_main->dirs.userdir = m_main->dirs.workingdir + getLastLoggedInUser(m_main->dirs.workingdir);
