@@ -1,0 +1,217 @@
+#include "AccountUi.h"
+
+#include "platform/ui/Prompt.h"
+#include "settings/Messages.h"
+#include "settings/Translate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lrvzq::ui {
+
+namespace {
+HelpTopicHandler &helpHandler()
+{
+    static HelpTopicHandler handler;
+    return handler;
+}
+} // namespace
+
+void setHelpTopicHandler(HelpTopicHandler handler)
+{
+    helpHandler() = std::move(handler);
+}
+
+void showAccountHelp(QWidget *anchor, int topic)
+{
+    if (helpHandler())
+        helpHandler()(anchor, topic);
+}
+
+QString plainText(const QString &section, const QString &key, const QString &englishDefault)
+{
+    QString text = translate(section, key, englishDefault);
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+void applyBackground(QWidget *dialog, const QString &picdir, const QString &fileName)
+{
+    const QPixmap picture(picdir + fileName);
+    if (picture.isNull())
+        return;
+    QPalette pal = dialog->palette();
+    pal.setBrush(QPalette::Window,
+                 QBrush(picture.scaled(dialog->size().expandedTo(picture.size()),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    dialog->setPalette(pal);
+    dialog->setAutoFillBackground(true);
+}
+
+QLineEdit *newPasswordEdit(QWidget *parent, const char *objectName)
+{
+    QLineEdit *edit = newLineEdit(parent, objectName);
+    edit->setEchoMode(QLineEdit::Password);
+    // Masked with "*" as the users know it from the Windows versions.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    return edit;
+}
+
+QLineEdit *newLineEdit(QWidget *parent, const char *objectName)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    return edit;
+}
+
+QPushButton *newButton(QWidget *parent, const char *objectName)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton *newLinkButton(QWidget *parent, const char *objectName)
+{
+    QPushButton *button = newButton(parent, objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; "
+                                         "border: none; text-align: left; }"));
+    return button;
+}
+
+void showPicture(QLabel *label, const QString &path, int size)
+{
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        label->clear();
+        return;
+    }
+    label->setPixmap(picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+AvatarChooser::AvatarChooser(QWidget *parent)
+    : QWidget(parent), m_picture(new QLabel(this)), m_prev(newButton(this, "buttonAvatarPrev")),
+      m_next(newButton(this, "buttonAvatarNext"))
+{
+    setObjectName(QStringLiteral("avatarChooser"));
+    m_picture->setObjectName(QStringLiteral("avatarPreview"));
+    m_picture->setFixedSize(96, 96);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_prev->setText(QStringLiteral("<"));
+    m_next->setText(QStringLiteral(">"));
+    m_prev->setFixedWidth(28);
+    m_next->setFixedWidth(28);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_prev);
+    layout->addWidget(m_picture);
+    layout->addWidget(m_next);
+    connect(m_prev, &QPushButton::clicked, this, [this] { setCurrentIndex(m_index - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { setCurrentIndex(m_index + 1); });
+    showCurrent();
+}
+
+void AvatarChooser::setChoicesFromFolder(const QString &folder)
+{
+    m_choices.clear();
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        m_choices.append(dir.filePath(f));
+    m_index = m_choices.isEmpty() ? -1 : 0;
+    showCurrent();
+}
+
+void AvatarChooser::addChoice(const QString &path, bool select)
+{
+    m_choices.append(path);
+    if (select || m_index < 0)
+        m_index = int(m_choices.size()) - 1;
+    showCurrent();
+}
+
+QString AvatarChooser::currentChoice() const
+{
+    return m_index >= 0 ? m_choices.at(m_index) : QString();
+}
+
+void AvatarChooser::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_choices.size() || index == m_index)
+        return;
+    m_index = index;
+    showCurrent();
+}
+
+void AvatarChooser::showCurrent()
+{
+    showPicture(m_picture, currentChoice(), 96);
+    m_picture->setToolTip(currentChoice());
+    m_prev->setEnabled(m_index > 0);
+    m_next->setEnabled(m_index >= 0 && m_index + 1 < m_choices.size());
+    emit choiceChanged(currentChoice());
+}
+
+QString askForAvatarPicture(QWidget *parent, const QString &filterName)
+{
+    const QString filter = filterName + QStringLiteral(" (*.png *.bmp *.jpg)");
+    const QString path = Prompt::openFile(parent, filterName, QDir::homePath(), filter);
+    if (path.isEmpty())
+        return {};
+    if (QImageReader(path).canRead())
+        return path;
+    Prompt::error(parent, msg(MSG_ERROR));
+    return {};
+}
+
+WaitWindow::WaitWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("waitWindow"));
+    setWindowTitle(plainText(QStringLiteral("dialog_wait"), QStringLiteral("caption"),
+                             QStringLiteral("Please wait...")));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(translate(QStringLiteral("dialog_wait"), QStringLiteral("label_info"),
+                                       QStringLiteral("Updating your entries...")),
+                             this);
+    auto *bar = new QProgressBar(this);
+    bar->setRange(0, 0);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    releaseLanguageFile();
+    setModal(false);
+}
+
+LoginProgressWindow::LoginProgressWindow(const QString &picdir, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Dialog), m_bar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("loginProgress"));
+    setFixedSize(600, 99);
+    applyBackground(this, picdir, QStringLiteral("splash.png"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(msg(MSG_LOGIN), this);
+    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_bar->setRange(0, 100);
+    layout->addStretch();
+    layout->addWidget(label);
+    layout->addWidget(m_bar);
+}
+
+void LoginProgressWindow::setProgress(int percent)
+{
+    m_bar->setValue(percent);
+    m_bar->repaint();
+}
+
+} // namespace lrvzq::ui
