@@ -1,0 +1,214 @@
+// The shipped language files must hold every text the programs look up: development mode is on
+// for every run, so a missing key would put its English default into the German file.
+#include "LangTestSupport.h"
+
+#include "settings/LangContext.h"
+#include "settings/Language.h"
+#include "settings/Messages.h"
+#include "settings/TXMLIniFile.h"
+#include "settings/Translate.h"
+#include "settings/ui/HelpPopup.h"
+#include "settings/ui/LanguageMenu.h"
+#include "settings/ui/TaddLangs1.h"
+
+#include "platform/ui/Prompt.h"
+
+#include <QDirIterator>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace lrvzq;
+using lrvzq::test::LangFixture;
+
+namespace {
+
+const QStringList kShipped{QStringLiteral("en_UK"), QStringLiteral("de_DE")};
+
+QString shippedFile(const QString &code)
+{
+    return QStringLiteral(LRVZQ_DATA_DIR "lang/") + code + QStringLiteral(".xml");
+}
+
+// section -> keys of a language file
+QMap<QString, QSet<QString>> keysOf(const QString &file)
+{
+    QMap<QString, QSet<QString>> keys;
+    TXMLIniFile ini(file);
+    for (const QString &section : ini.ReadSections()) {
+        const QStringList names = ini.ReadSection(section);
+        keys[section] = QSet<QString>(names.begin(), names.end());
+    }
+    return keys;
+}
+
+bool skippedDir(const QString &relative)
+{
+    static const QStringList skipped{".git", "tests", "build", "third_party"};
+    const QString first = relative.section(QLatin1Char('/'), 0, 0);
+    return skipped.contains(first) || first.startsWith(QLatin1String("build")) || first.startsWith('.');
+}
+
+// Every translate("section", "key", ...) of the sources whose first two arguments are literals.
+QList<QPair<QString, QString>> scanSources()
+{
+    static const QRegularExpression call(QStringLiteral(
+        R"re(\btranslate\(\s*(?:QStringLiteral\(|QLatin1String\(|u)?"([^"\\]+)"\)?\s*,\s*)re"
+        R"re((?:QStringLiteral\(|QLatin1String\(|u)?"([^"\\]+)"\)?\s*,)re"));
+    const QString root = QStringLiteral(LRVZQ_SOURCE_DIR);
+    QList<QPair<QString, QString>> found;
+    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (skippedDir(path.mid(root.size())))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        static const QRegularExpression lineComment(QStringLiteral(R"re((^|\s)//[^\n]*)re"));
+        const QString text = QString::fromUtf8(f.readAll()).replace(lineComment, QStringLiteral("\\1"));
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            found.append({match.captured(1), match.captured(2)});
+        }
+    }
+    return found;
+}
+
+TEST(LanguageCompleteness, EveryLiteralLookupInTheSourcesIsInBothShippedFiles)
+{
+    const QList<QPair<QString, QString>> calls = scanSources();
+    ASSERT_FALSE(calls.isEmpty());
+    QStringList missing;
+    for (const QString &code : kShipped) {
+        const auto keys = keysOf(shippedFile(code));
+        QSet<QString> reported;
+        for (const auto &[section, key] : calls) {
+            const QString id = code + ": " + section + "/" + key;
+            if (!keys.value(section).contains(key) && !reported.contains(id)) {
+                reported.insert(id);
+                missing << id;
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "Missing in the shipped language files:\n"
+                                   << missing.join('\n').toStdString();
+}
+
+TEST(LanguageCompleteness, BothShippedFilesHoldTheSameKeys)
+{
+    const auto en = keysOf(shippedFile("en_UK"));
+    const auto de = keysOf(shippedFile("de_DE"));
+    QStringList differences;
+    for (auto it = en.begin(); it != en.end(); ++it)
+        for (const QString &key : it.value())
+            if (!de.value(it.key()).contains(key))
+                differences << "only en_UK: " + it.key() + "/" + key;
+    for (auto it = de.begin(); it != de.end(); ++it)
+        for (const QString &key : it.value())
+            if (!en.value(it.key()).contains(key))
+                differences << "only de_DE: " + it.key() + "/" + key;
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString();
+}
+
+TEST(LanguageCompleteness, GermanTextsAreTranslated)
+{
+    // Texts that are the same in both languages.
+    static const QSet<QString> allowed{
+        "OK", "Byte", "KByte", "MB", "GB", "TB", "Name:", "Version:", "Lorvenda ZQ", "Jan", "Feb",
+        "Apr", "Mai", "Aug", "Nov", "Sept", "E-Mail", "Online", "Start", "Status", "Text", "Design",
+        "Backup", "Info", "Version", "Name", "Login", "Logout", "Hilfe", "PDF", "RTF", "HTML", "ZIP",
+        "1.0.0", ""};
+    static const QSet<QString> allowedSections{"general"};
+    TXMLIniFile en(shippedFile("en_UK"));
+    TXMLIniFile de(shippedFile("de_DE"));
+    QStringList same;
+    for (const QString &section : de.ReadSections()) {
+        if (allowedSections.contains(section))
+            continue;
+        for (const QString &key : de.ReadSection(section)) {
+            const QString text = de.ReadString(section, key, {});
+            if (text == en.ReadString(section, key, {}) && !allowed.contains(text.trimmed()))
+                same << section + "/" + key + " = \"" + text + "\"";
+        }
+    }
+    EXPECT_TRUE(same.isEmpty()) << "German text identical to English (translate it or extend the "
+                                   "allow-list in this test):\n"
+                                << same.join('\n').toStdString();
+}
+
+// ---- Runtime part: each dialog that exists is shown once against copies of the shipped files.
+// Add new dialogs to this table (a function that creates, shows and closes the dialog).
+using DialogRun = std::function<void()>;
+
+const QList<QPair<const char *, DialogRun>> &dialogs()
+{
+    static const QList<QPair<const char *, DialogRun>> table{
+        {"message catalogue", [] { loadMessages(); }},
+        {"TaddLangs1",
+         [] {
+             TaddLangs1 dlg;
+             dlg.show();
+             dlg.close();
+         }},
+        {"help pop-up",
+         [] {
+             QPushButton anchor;
+             HelpPopup popup(&anchor, 27, HelpDirection::Below);
+         }},
+        {"language menu",
+         [] {
+             QMenu menu;
+             fillLanguageMenu(&menu, {}, {});
+         }},
+        {"message box buttons",
+         [] {
+             installLanguageUi();
+             ui::Prompt::queueAnswer(QMessageBox::Yes);
+             (void)ui::Prompt::message(nullptr, QMessageBox::Question, "?",
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                           | QMessageBox::Ok | QMessageBox::YesToAll
+                                           | QMessageBox::NoToAll | QMessageBox::Close
+                                           | QMessageBox::Abort | QMessageBox::Retry
+                                           | QMessageBox::Ignore | QMessageBox::Save
+                                           | QMessageBox::Discard | QMessageBox::Help
+                                           | QMessageBox::Apply);
+             ui::Prompt::setButtonTextProvider({});
+             LangContext::setWriteFailureReporter({});
+         }},
+        // ---- later dialogs are added here ----
+    };
+    return table;
+}
+
+TEST(LanguageCompleteness, DialogsAddNoKeyInDevelopmentMode)
+{
+    ui::Prompt::setAutomatic(true);
+    QStringList added;
+    for (const QString &code : kShipped) {
+        LangFixture fx;
+        fx.copyShipped();
+        LangContext::setLangDevMode(true);
+        LangContext::setDefaultLangCode(code);
+        const auto before = keysOf(fx.langDir + code + ".xml");
+        for (const auto &[name, run] : dialogs()) {
+            run();
+            releaseLanguageFile();
+            const auto after = keysOf(fx.langDir + code + ".xml");
+            for (auto it = after.begin(); it != after.end(); ++it)
+                for (const QString &key : it.value())
+                    if (!before.value(it.key()).contains(key))
+                        added << code + " (" + name + "): " + it.key() + "/" + key;
+        }
+    }
+    ui::Prompt::clearQueue();
+    EXPECT_TRUE(added.isEmpty()) << "Keys added by development mode:\n" << added.join('\n').toStdString();
+}
+
+} // namespace
