@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -134,7 +135,8 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
             continue;
         for (const QString &key : de.ReadSection(section)) {
             const QString text = de.ReadString(section, key, {});
-            if (text == en.ReadString(section, key, {}) && !allowed.contains(text.trimmed()))
+            const bool hasLetters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+            if (hasLetters && text == en.ReadString(section, key, {}) && !allowed.contains(text.trimmed()))
                 same << section + "/" + key + " = \"" + text + "\"";
         }
     }
