@@ -1,0 +1,35 @@
+#include "EntryBody.h"
+
+#include "entries/EntryInfo.h"
+#include "platform/CodePage.h"
+#include "richtext/RichText.h"
+#include "richtext/RichTextIo.h"
+
+#include <QTextDocument>
+
+namespace lrvzq::entrybody {
+
+bool loadInto(QTextDocument *doc, const QByteArray &body, int bgColor, QString *error)
+{
+    if (!RichText::loadBytes(doc, body, error, CodePage::current()))
+        return false;
+    RichText::setPageColor(doc, colorFromWindowsColor(bgColor));
+    return true;
+}
+
+QByteArray fromDocument(const QTextDocument &doc)
+{
+    return RichText::saveBytes(doc);
+}
+
+int pageColorOf(const QTextDocument &doc)
+{
+    return windowsColorFromColor(RichText::pageColor(&doc));
+}
+
+QString plainText(const QByteArray &body)
+{
+    return RichText::plainText(body, CodePage::current());
+}
+
+} // namespace lrvzq::entrybody

@@ -1,0 +1,204 @@
+#include "EntryFileOps.h"
+
+#include "TDCP_blowfish.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lrvzq::entryfs {
+
+namespace {
+
+FileStepHook &hook()
+{
+    static FileStepHook h;
+    return h;
+}
+
+bool allowed(FileStep step, const QString &path, QString *error)
+{
+    if (hook() && !hook()(step, path)) {
+        if (error)
+            *error = QStringLiteral("%1: operation refused").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+bool fail(QString *error, const QString &path, const QString &reason)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A rename is only durable once the folder holding it is on the disk.
+void syncFolderOf(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void setFileStepHook(FileStepHook h)
+{
+    hook() = std::move(h);
+}
+
+bool createPrivateFolder(const QString &path, QString *error)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!allowed(FileStep::CreateFolder, path, error))
+        return false;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkdir(path, owner))
+        return fail(error, path, QStringLiteral("cannot create the folder"));
+    return true;
+}
+
+bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (!allowed(FileStep::WriteFile, path, error))
+        return false;
+    QFile file(path);
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner))
+        return fail(error, path, file.errorString());
+    file.setPermissions(owner);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return fail(error, path, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return fail(error, path, errnoText());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, path, file.errorString());
+    return true;
+}
+
+bool linkFile(const QString &from, const QString &to, QString *error)
+{
+    if (!allowed(FileStep::Link, to, error))
+        return false;
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(error, to, errnoText());
+    return true;
+}
+
+bool renameReplacing(const QString &from, const QString &to, QString *error)
+{
+    if (!allowed(FileStep::Rename, from, error))
+        return false;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(error, from, errnoText());
+    syncFolderOf(to);
+    return true;
+}
+
+bool renameNoReplace(const QString &from, const QString &to, QString *error)
+{
+    if (!allowed(FileStep::Rename, from, error))
+        return false;
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // File systems without the flag: check, then rename (no other writer shares the folder).
+        if (QFileInfo::exists(to)) {
+            errno = EEXIST;
+        } else {
+            rc = ::rename(a.constData(), b.constData());
+        }
+    }
+    if (rc != 0)
+        return fail(error, from, errnoText());
+    syncFolderOf(to);
+    return true;
+}
+
+bool removeFile(const QString &path, QString *error)
+{
+    if (!allowed(FileStep::RemoveFile, path, error))
+        return false;
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return fail(error, path, errnoText());
+    return true;
+}
+
+bool removeFolder(const QString &path, QString *error)
+{
+    if (!allowed(FileStep::RemoveFolder, path, error))
+        return false;
+    if (::rmdir(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return fail(error, path, errnoText());
+    return true;
+}
+
+bool removeTree(const QString &path, QString *error)
+{
+    const QFileInfoList children =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &child : children) {
+        const bool ok = child.isDir() && !child.isSymLink()
+                            ? removeTree(child.absoluteFilePath(), error)
+                            : removeFile(child.absoluteFilePath(), error);
+        if (!ok)
+            return false;
+    }
+    return removeFolder(path, error);
+}
+
+bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, path, file.errorString());
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, path, file.errorString());
+    return true;
+}
+
+namespace {
+QByteArray transform(const QByteArray &in, bool encrypt)
+{
+    TDCP_blowfish cipher;
+    QByteArray out = in;
+    // Keying with the built-in text cannot fail; an empty result would be caught by the digests.
+    if (!cipher.initWithProgramKey())
+        return {};
+    const bool ok = encrypt ? cipher.encryptInPlace(out) : cipher.decryptInPlace(out);
+    cipher.Burn();
+    return ok ? out : QByteArray();
+}
+} // namespace
+
+QByteArray encryptBytes(const QByteArray &plain)
+{
+    return transform(plain, true);
+}
+
+QByteArray decryptBytes(const QByteArray &cipher)
+{
+    return transform(cipher, false);
+}
+
+} // namespace lrvzq::entryfs

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// The file-system steps of the entry store, each checked. Every step that changes the disk first asks
+// the step hook, so tests can make any single step of a save, a delete or a renumbering fail.
+namespace lrvzq::entryfs {
+
+enum class FileStep { CreateFolder, WriteFile, Link, Rename, RemoveFile, RemoveFolder };
+
+// Returns false to make the step fail as if the file system had refused it. For tests only.
+using FileStepHook = std::function<bool(FileStep step, const QString &path)>;
+void setFileStepHook(FileStepHook hook);
+
+// A folder readable by its owner only (0700); an existing folder is fine.
+[[nodiscard]] bool createPrivateFolder(const QString &path, QString *error);
+// Writes bytes to path (0600, created or truncated), flushed to the disk before it returns.
+[[nodiscard]] bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error);
+// A second name for an existing file (used to keep the previous body while a save completes).
+[[nodiscard]] bool linkFile(const QString &from, const QString &to, QString *error);
+// Atomic replace of to by from.
+[[nodiscard]] bool renameReplacing(const QString &from, const QString &to, QString *error);
+// Files and folders; fails when to exists, never replaces anything.
+[[nodiscard]] bool renameNoReplace(const QString &from, const QString &to, QString *error);
+[[nodiscard]] bool removeFile(const QString &path, QString *error);
+// An empty folder.
+[[nodiscard]] bool removeFolder(const QString &path, QString *error);
+// A folder with its files and sub-folders; stops at the first failure.
+[[nodiscard]] bool removeTree(const QString &path, QString *error);
+
+[[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error);
+
+// The fixed cipher over a whole file's bytes, in memory; the result equals what the stream form
+// writes to the disk.
+QByteArray encryptBytes(const QByteArray &plain);
+QByteArray decryptBytes(const QByteArray &cipher);
+
+} // namespace lrvzq::entryfs

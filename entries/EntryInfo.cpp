@@ -1,0 +1,186 @@
+#include "EntryInfo.h"
+
+#include "platform/IniFile.h"
+
+#include <QStringList>
+
+namespace lrvzq {
+
+namespace {
+
+// Date-time 0 of the files' origin: 30 December 1899, midnight.
+const QDate kZeroDate(1899, 12, 30);
+
+bool parseInteger(const QString &text, int *out)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    int v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 16);
+    else if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toInt(&ok, 16);
+    else
+        v = t.toInt(&ok, 10);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+QDateTime nullForZero(const QDateTime &dt)
+{
+    if (!dt.isValid() || dt == QDateTime(kZeroDate, QTime(0, 0)))
+        return {};
+    return dt;
+}
+
+class InfoReader
+{
+public:
+    InfoReader(const QString &text, const QString &section)
+        : m_lines(IniFile::splitLines(text))
+        , m_section(section)
+    {
+    }
+    QString text(const char *key, const QString &def = {}) const
+    {
+        bool found = false;
+        const QString v = IniFile::lookup(m_lines, m_section, QLatin1String(key), &found);
+        return found ? v : def;
+    }
+    int integer(const char *key, int def) const
+    {
+        int v = def;
+        return parseInteger(text(key), &v) ? v : def;
+    }
+    // Five integer keys; each missing part comes from date-time 0.
+    QDateTime fiveKeys(const char *prefix) const
+    {
+        const QString p = QLatin1String(prefix);
+        auto part = [&](const char *name, int def) {
+            return integer((p + QLatin1String(name)).toLatin1().constData(), def);
+        };
+        const QDate d(part("Year", kZeroDate.year()), part("Month", kZeroDate.month()),
+                      part("Day", kZeroDate.day()));
+        const QTime t(part("Hour", 0), part("Minute", 0));
+        if (!d.isValid() || !t.isValid())
+            return {};
+        return nullForZero(QDateTime(d, t));
+    }
+    QDateTime dateTimeText(const char *key) const
+    {
+        bool ok = false;
+        const QDateTime dt = DateText::parseDateTime(text(key), &ok);
+        return ok ? nullForZero(dt) : QDateTime();
+    }
+
+private:
+    QStringList m_lines;
+    QString m_section;
+};
+
+} // namespace
+
+EntryInfo parseEntryInfo(const QString &text, const QString &section)
+{
+    const InfoReader r(text, section);
+    EntryInfo info;
+    info.filever_int = r.integer("filever_int", info.filever_int);
+    info.filever = r.text("filever", info.filever);
+    info.addindex = r.integer("addindex", info.addindex);
+    info.usrname = r.text("usrname");
+    info.usrpw = r.text("usrpw");
+    info.sha1 = r.text("sha1");
+    info.md5 = r.text("md5");
+    info.answer = r.text("answer");
+    info.quest = r.text("quest");
+    info.comment = r.text("comment");
+    info.bg_color = r.integer("bg_color", info.bg_color);
+    if (info.filever_int == 3) {
+        info.title = r.text("title");
+        info.lastSaved = r.dateTimeText("lastSaved");
+        info.creationDate = r.dateTimeText("creationDate");
+    } else if (info.filever_int > 3) {
+        info.title = r.text("title");
+        info.lastSaved = r.fiveKeys("lastSaved");
+        info.creationDate = r.fiveKeys("creation");
+    }
+    return info;
+}
+
+namespace {
+
+void appendFiveKeys(QStringList &lines, const QString &section, const QString &prefix,
+                    const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const QList<QPair<const char *, int>> parts = {
+        {"Day", d.day()}, {"Month", d.month()}, {"Year", d.year()}, {"Hour", t.hour()}, {"Minute", t.minute()}};
+    for (const auto &[name, value] : parts)
+        IniFile::setValue(lines, section, prefix + QLatin1String(name), QString::number(value));
+}
+
+} // namespace
+
+QString renderEntryInfo(const EntryInfo &info, const QString &section)
+{
+    QStringList lines;
+    auto put = [&](const char *key, const QString &value) {
+        IniFile::setValue(lines, section, QLatin1String(key), value);
+    };
+    put("filever_int", QString::number(info.filever_int));
+    put("filever", info.filever);
+    put("addindex", QString::number(info.addindex));
+    put("usrname", info.usrname);
+    put("usrpw", info.usrpw);
+    put("sha1", info.sha1);
+    put("md5", info.md5);
+    put("answer", info.answer);
+    put("quest", info.quest);
+    put("comment", info.comment);
+    if (info.filever_int >= 3)
+        put("title", info.title);
+    if (info.filever_int > 3) {
+        const QDateTime saved = info.lastSaved.isValid() ? info.lastSaved : QDateTime(kZeroDate, QTime(0, 0));
+        const QDateTime created = info.creationDate.isValid() ? info.creationDate : saved;
+        appendFiveKeys(lines, section, QStringLiteral("lastSaved"), saved);
+        appendFiveKeys(lines, section, QStringLiteral("creation"), created);
+        put("bg_color", QString::number(info.bg_color));
+    } else if (info.filever_int == 3) {
+        if (info.lastSaved.isValid())
+            put("lastSaved", DateText::dateTime(info.lastSaved));
+        if (info.creationDate.isValid())
+            put("creationDate", DateText::dateTime(info.creationDate));
+    }
+    return IniFile::join(lines);
+}
+
+diaryInfo aboutEntryFrom(const EntryInfo &info)
+{
+    diaryInfo about;
+    about.filever_str = info.filever;
+    about.filecomment = info.comment;
+    about.filever_int = info.filever_int;
+    if (info.hasTitleAndTimes()) {
+        about.lastSaved = info.lastSaved;
+        about.createDateTime = info.creationDate;
+    }
+    return about;
+}
+
+QColor colorFromWindowsColor(int value)
+{
+    if (value < 0)
+        return QColor(Qt::white);
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int windowsColorFromColor(const QColor &color)
+{
+    if (!color.isValid())
+        return EntryInfo::DefaultBackground;
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+} // namespace lrvzq

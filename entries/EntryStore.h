@@ -1,0 +1,134 @@
+#pragma once
+
+#include "accounts/LoggedInUser.h"
+#include "entries/DayFolder.h"
+#include "entries/EntryTypes.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace lrvzq {
+
+// The encrypted entries of one user: per day a folder userdir + "m.d.yyyy/" with the body
+// "diary" + n + ".zqd" and the information file "diary" + n + ".info", both encrypted whole with the
+// fixed cipher, in memory (no plain text ever reaches the disk).
+//
+// Saving is crash-safe: both new files are written completely under temporary names
+// ("diaryN.zqd.tmp", "diaryN.info.tmp"), flushed, and only then renamed over the old ones, body
+// first, information file last. If the process dies between the two renames the new body sits
+// beside the old information file; the digest check then refuses the pair, and the next
+// cleanUpAfterCrash() completes the save from the waiting "diaryN.info.tmp" (whose digests match
+// the new body). A failure inside the process puts the previous body back.
+class EntryStore
+{
+public:
+    using Progress = std::function<void(int position, int maximum)>;
+
+    explicit EntryStore(const LoggedInUser &user = {});
+    void setUser(const LoggedInUser &user) { m_user = user; }
+    const LoggedInUser &user() const { return m_user; }
+    // The clock of the saved times (tests set a fixed one).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // --- paths ---
+    QString dayFolderPath(const QDate &date) const; // ends in "/"
+    QString bodyPath(const QDate &date, int n) const;
+    QString infoPath(const QDate &date, int n) const;
+    QString attachmentFolderPath(const QDate &date, int n) const; // ends in "/"
+    QString videoPath(const QDate &date, int n) const;
+
+    // --- counting ---
+    // Length of the unbroken run diary0.zqd, diary1.zqd, ... (0 when diary0.zqd is missing).
+    int countEntriesOfDay(const QDate &date) const;
+    bool dayFolderExists(const QDate &date) const;
+    int countDayFolders() const;
+
+    // --- reading ---
+    // Decrypts and parses the information file. NotFound when it is missing, Failed when unreadable.
+    EntryReadResult readEntryInfo(const QDate &date, int n) const;
+    // The first check the entry fails for the logged-in user, given the ones already passed:
+    // owner, then password, then the digests of the body bytes (empty for a missing body).
+    PasswordReason checkEntry(const EntryInfo &info, const QByteArray &encryptedBody, bool bodyExists,
+                              const EntryAccess &access) const;
+    // Reads the information file, runs the checks and decrypts the body.
+    EntryReadResult readEntry(const QDate &date, int n, const EntryAccess &access = {}) const;
+    // readEntry, then the body into doc (its previous content is replaced) with the page colour.
+    // The current-entry state is not touched. On Ok, result.info carries title and times (generation
+    // 3 and above; see aboutEntryFrom).
+    EntryReadResult loadEntryInto(QTextDocument *doc, int n, const QDate &date,
+                                  const EntryAccess &access = {}) const;
+    // loadEntryInto, then on Ok the current-entry state (openedday, openeddate, entry, opened,
+    // videoFile, hasVideo, aboutEntry, title, caption "Opened entry: ...", changed = false). On
+    // NotFound the caller resets to an empty page.
+    EntryReadResult openEntry(int n, const QDate &date, QTextDocument *doc, OpenedDiary &state,
+                              const EntryAccess &access = {}) const;
+
+    // --- writing ---
+    // The storing steps of a save: day folder, body, information file (from the logged-in user,
+    // state.title, state.aboutEntry.createDateTime, bgColor and addindex). On success the state
+    // becomes the stored entry (opened, not changed, aboutEntry of generation 5). On failure the
+    // previous version stays as it was, the state is not touched, and error holds MSG_SAVEFAILED
+    // with the reason.
+    [[nodiscard]] bool saveEntry(int n, const QDate &date, const QByteArray &body, int bgColor,
+                                 int addindex, OpenedDiary &state, QString *error = nullptr) const;
+    // The same with the body and page colour taken from a document.
+    [[nodiscard]] bool saveEntry(int n, const QDate &date, const QTextDocument &doc, int addindex,
+                                 OpenedDiary &state, QString *error = nullptr) const;
+    // Only the information file, with the digests of the body file on the disk.
+    [[nodiscard]] bool writeEntryInfo(int n, const QDate &date, int bgColor, int addindex,
+                                      OpenedDiary &state, QString *error = nullptr) const;
+    // Body and information file exactly as given (the importers' generations 2 and 3 and the tools);
+    // sha1 and md5 are filled in from the body. Same crash-safe steps as saveEntry.
+    [[nodiscard]] bool storeEntryFiles(int n, const QDate &date, const QByteArray &body,
+                                       EntryInfo info, QString *error = nullptr) const;
+
+    // --- deleting ---
+    // Deletes entry n and renumbers the later entries of the day. Every step is checked; on the
+    // first failure the steps done are undone, so the day keeps all its entries under their old
+    // numbers. Never renames over an existing file. Video files stay where they are.
+    DeleteResult deleteEntry(int n, const QDate &date) const;
+
+    // --- listing ---
+    // All entries of the user: captions sorted by day (entries of a day in number order); results
+    // in the order found (see resultsInCaptionOrder).
+    void listAllEntries(QStringList *captions, diaryResults *results) const;
+    // "long date, 2nd entry" for entry n (from 0).
+    static QString entryCaption(const QDate &date, int n);
+
+    // --- maintenance ---
+    // Rewrite usrpw (or quest and answer) in the information file of every entry the logged-in user
+    // owns; entries of other users are left untouched. Bodies and digests are not changed. Returns
+    // false when a file could not be rewritten (the others are still done); error lists them.
+    [[nodiscard]] bool updatePasswordInAllEntries(const QString &newPassword,
+                                                  const Progress &progress = {},
+                                                  QString *error = nullptr) const;
+    [[nodiscard]] bool updateQuestionInAllEntries(const QString &question, const QString &answer,
+                                                  const Progress &progress = {},
+                                                  QString *error = nullptr) const;
+    // Run at login: finishes or discards what an interrupted save or delete left in the day folders
+    // and removes stale "diary*.tmp" files (plain text left by older versions included). Returns the
+    // number of files handled.
+    int cleanUpAfterCrash(QString *report = nullptr) const;
+
+private:
+    LoggedInUser m_user;
+    std::function<QDateTime()> m_clock;
+
+    QDateTime now() const;
+    EntryInfo infoForSave(const OpenedDiary &state, int bgColor, int addindex) const;
+    bool updateOwnInfoFiles(const QList<QPair<QString, QString>> &values, const Progress &progress,
+                            QString *error) const;
+};
+
+// Joins the listing's results to the caption order: for each caption the first result with it.
+diaryResults resultsInCaptionOrder(const QStringList &captions, const diaryResults &results);
+
+// Installs the store's bulk updates as the account maintenance hook: a changed password rewrites
+// usrpw, a changed question or answer rewrites both, in every entry the user owns.
+void installEntryBulkUpdater();
+
+} // namespace lrvzq
