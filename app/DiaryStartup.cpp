@@ -8,7 +8,10 @@
 #include "platform/NamedMutex.h"
 #include "platform/SystemSettings.h"
 #include "platform/ui/Prompt.h"
+#include "settings/ui/LanguageMenu.h"
 #include "settings/LangContext.h"
+#include "settings/Language.h"
+#include "settings/Messages.h"
 #include "settings/Translate.h"
 
 #include <QApplication>
@@ -95,9 +98,15 @@ bool DiaryStartup::resolveFolders()
 void DiaryStartup::loadLanguage(const QStringList &arguments)
 {
     Tmain1 &w = *m_main;
+    // The standard layout keeps languages in a shared folder that starts empty.
+    QString seedError;
+    if (!seedLanguagesDir(w.dirs.curdir + QStringLiteral("lang/"), w.dirs.langFilesDir, &seedError))
+        qWarning("%s", qPrintable(seedError));
     LangContext::configure(w.dirs.langFilesDir, w.dirs.userdir);                    // 6
+    installLanguageUi();
     m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7
     releaseLanguageFile();
+    loadMessages();
     m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ..."));  // 8
     releaseLanguageFile();
     setProgramDirectories(w.dirs);
@@ -111,6 +120,7 @@ void DiaryStartup::loadLanguage(const QStringList &arguments)
     LangContext::setDefaultLangCode(w.defaultLangCode);
 
     releaseLanguageFile();                                                          // 11
+    loadMessages();
     m_splash->setPhase(translate("startup", "loading2", "Loading language..."));
     releaseLanguageFile();
     w.lang_dev_mode = true;                                                         // 12
