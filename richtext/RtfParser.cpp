@@ -1,0 +1,742 @@
+#include "RtfParser.h"
+
+#include "RtfCodePages.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace lrvzq::rtf {
+namespace {
+
+enum Word : int {
+    W_unknown,
+    // destinations
+    W_fonttbl, W_colortbl, W_stylesheet, W_info, W_header, W_footer, W_footnote, W_pntext,
+    W_listtext, W_pntxta, W_pntxtb, W_pict, W_listtable, W_listoverridetable, W_pn, W_background,
+    W_shppict, W_nonshppict, W_shpinst, W_sn, W_sv, W_xe, W_tc, W_fldinst, W_leveltext,
+    W_levelnumbers, W_listname, W_lrvzqfixed, W_object, W_objdata, W_themedata,
+    // document
+    W_rtf, W_ansi, W_mac, W_pc, W_pca, W_ansicpg, W_deff, W_uc, W_u,
+    // special characters
+    W_par, W_line, W_tab, W_emdash, W_endash, W_bullet, W_lquote, W_rquote, W_ldblquote,
+    W_rdblquote, W_emspace, W_enspace, W_page, W_sect, W_cell, W_nestcell, W_row, W_bin,
+    // character
+    W_plain, W_f, W_fs, W_b, W_i, W_ul, W_ulnone, W_uld, W_uldb, W_ulw, W_ulwave, W_ulth, W_uldash,
+    W_strike, W_striked, W_v, W_cf, W_cb, W_highlight, W_chcbpat, W_super, W_sub, W_nosupersub,
+    W_up, W_dn,
+    // paragraph
+    W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa, W_ls, W_ilvl, W_pnlvlblt,
+    W_pnlvlbody, W_pnlvlcont, W_pnlvl, W_pndec, W_pnlcltr, W_pnucltr, W_pnlcrm, W_pnucrm,
+    W_pnstart,
+    // tables
+    W_fcharset, W_red, W_green, W_blue, W_list, W_listid, W_listlevel, W_levelnfc, W_levelstartat,
+    W_listoverride, W_lfolevel,
+    // pictures
+    W_pngblip, W_jpegblip, W_emfblip, W_wmetafile, W_dibitmap, W_wbitmap, W_macpict, W_pmmetafile,
+    W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley,
+};
+
+const std::unordered_map<std::string_view, int> &words()
+{
+    static const std::unordered_map<std::string_view, int> map = {
+        {"fonttbl", W_fonttbl}, {"colortbl", W_colortbl}, {"stylesheet", W_stylesheet},
+        {"info", W_info}, {"header", W_header}, {"headerl", W_header}, {"headerr", W_header},
+        {"headerf", W_header}, {"footer", W_footer}, {"footerl", W_footer}, {"footerr", W_footer},
+        {"footerf", W_footer}, {"footnote", W_footnote}, {"pntext", W_pntext},
+        {"listtext", W_listtext}, {"pntxta", W_pntxta}, {"pntxtb", W_pntxtb}, {"pict", W_pict},
+        {"listtable", W_listtable}, {"listoverridetable", W_listoverridetable}, {"pn", W_pn},
+        {"background", W_background}, {"shppict", W_shppict}, {"nonshppict", W_nonshppict},
+        {"shpinst", W_shpinst}, {"sn", W_sn}, {"sv", W_sv}, {"xe", W_xe}, {"tc", W_tc},
+        {"fldinst", W_fldinst}, {"leveltext", W_leveltext}, {"levelnumbers", W_levelnumbers},
+        {"listname", W_listname}, {"lrvzqfixed", W_lrvzqfixed}, {"object", W_object},
+        {"objdata", W_objdata}, {"themedata", W_themedata},
+        {"rtf", W_rtf}, {"ansi", W_ansi}, {"mac", W_mac}, {"pc", W_pc}, {"pca", W_pca},
+        {"ansicpg", W_ansicpg}, {"deff", W_deff}, {"uc", W_uc}, {"u", W_u},
+        {"par", W_par}, {"line", W_line}, {"tab", W_tab}, {"emdash", W_emdash},
+        {"endash", W_endash}, {"bullet", W_bullet}, {"lquote", W_lquote}, {"rquote", W_rquote},
+        {"ldblquote", W_ldblquote}, {"rdblquote", W_rdblquote}, {"emspace", W_emspace},
+        {"enspace", W_enspace}, {"page", W_page}, {"sect", W_sect}, {"cell", W_cell},
+        {"nestcell", W_nestcell}, {"row", W_row}, {"nestrow", W_row}, {"bin", W_bin},
+        {"plain", W_plain}, {"f", W_f}, {"fs", W_fs}, {"b", W_b}, {"i", W_i}, {"ul", W_ul},
+        {"ulnone", W_ulnone}, {"uld", W_uld}, {"uldb", W_uldb}, {"ulw", W_ulw},
+        {"ulwave", W_ulwave}, {"ulth", W_ulth}, {"uldash", W_uldash}, {"strike", W_strike},
+        {"striked", W_striked}, {"v", W_v}, {"cf", W_cf}, {"cb", W_cb},
+        {"highlight", W_highlight}, {"chcbpat", W_chcbpat}, {"super", W_super}, {"sub", W_sub},
+        {"nosupersub", W_nosupersub}, {"up", W_up}, {"dn", W_dn},
+        {"pard", W_pard}, {"ql", W_ql}, {"qc", W_qc}, {"qr", W_qr}, {"qj", W_qj}, {"li", W_li},
+        {"ri", W_ri}, {"fi", W_fi}, {"sb", W_sb}, {"sa", W_sa}, {"ls", W_ls}, {"ilvl", W_ilvl},
+        {"pnlvlblt", W_pnlvlblt}, {"pnlvlbody", W_pnlvlbody}, {"pnlvlcont", W_pnlvlcont},
+        {"pnlvl", W_pnlvl}, {"pndec", W_pndec}, {"pnlcltr", W_pnlcltr}, {"pnucltr", W_pnucltr},
+        {"pnlcrm", W_pnlcrm}, {"pnucrm", W_pnucrm}, {"pnstart", W_pnstart},
+        {"fcharset", W_fcharset}, {"red", W_red}, {"green", W_green}, {"blue", W_blue},
+        {"list", W_list}, {"listid", W_listid}, {"listlevel", W_listlevel},
+        {"levelnfc", W_levelnfc}, {"levelstartat", W_levelstartat},
+        {"listoverride", W_listoverride}, {"lfolevel", W_lfolevel},
+        {"pngblip", W_pngblip}, {"jpegblip", W_jpegblip}, {"emfblip", W_emfblip},
+        {"wmetafile", W_wmetafile}, {"dibitmap", W_dibitmap}, {"wbitmap", W_wbitmap},
+        {"macpict", W_macpict}, {"pmmetafile", W_pmmetafile}, {"picw", W_picw}, {"pich", W_pich},
+        {"picwgoal", W_picwgoal}, {"pichgoal", W_pichgoal}, {"picscalex", W_picscalex},
+        {"picscaley", W_picscaley},
+    };
+    return map;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+ListKind kindOfNfc(int nfc)
+{
+    switch (nfc) {
+    case 1: return ListKind::UpperRoman;
+    case 2: return ListKind::LowerRoman;
+    case 3: return ListKind::UpperAlpha;
+    case 4: return ListKind::LowerAlpha;
+    case 23: return ListKind::Bullet;
+    case 255: return ListKind::None;
+    default: return ListKind::Decimal;
+    }
+}
+
+} // namespace
+
+Parser::Parser(const QByteArray &bytes, Sink *sink)
+    : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink)
+{
+    m_stack.reserve(64);
+}
+
+void Parser::run()
+{
+    while (m_p < m_end && !m_done) {
+        if (m_ignoredDepth > 0 || m_st.dest == Dest::Skip) {
+            skipRun();
+            continue;
+        }
+        switch (*m_p) {
+        case '{':
+            ++m_p;
+            groupStart();
+            break;
+        case '}':
+            ++m_p;
+            groupEnd();
+            break;
+        case '\\':
+            ++m_p;
+            controlSymbol();
+            break;
+        case '\r':
+        case '\n':
+            ++m_p;
+            break;
+        default:
+            textRun();
+            break;
+        }
+    }
+    flush();
+    m_sink->finish(m_st.para, m_st.chr);
+}
+
+// Skipped groups only need their braces counted and binary data stepped over.
+void Parser::skipRun()
+{
+    while (m_p < m_end) {
+        const char c = *m_p++;
+        if (c == '{') {
+            groupStart();
+            return;
+        }
+        if (c == '}') {
+            groupEnd();
+            return;
+        }
+        if (c != '\\' || m_p >= m_end)
+            continue;
+        if (!isLetter(*m_p)) {
+            ++m_p; // escaped brace or backslash
+            continue;
+        }
+        if (*m_p == 'b' && m_end - m_p > 3 && m_p[1] == 'i' && m_p[2] == 'n' && !isLetter(m_p[3])) {
+            controlWord();
+            return;
+        }
+    }
+}
+
+void Parser::groupStart()
+{
+    flush();
+    m_skipChars = 0;
+    if (m_ignoredDepth > 0 || m_stack.size() >= MaxDepth) {
+        ++m_ignoredDepth;
+        return;
+    }
+    m_stack.push_back(m_st);
+}
+
+void Parser::groupEnd()
+{
+    flush();
+    m_skipChars = 0;
+    m_star = false;
+    if (m_ignoredDepth > 0) {
+        --m_ignoredDepth;
+        return;
+    }
+    if (m_stack.empty()) {
+        m_done = true;
+        return;
+    }
+    const State inner = m_st;
+    m_st = m_stack.back();
+    m_stack.pop_back();
+    if (inner.dest == Dest::Pict && m_st.dest != Dest::Pict) {
+        m_sink->picture(m_pict, m_st.chr);
+    } else if (inner.dest == Dest::Pn && m_st.dest != Dest::Pn) {
+        m_st.para.pnKind = inner.para.pnKind;
+        m_st.para.pnLevel = inner.para.pnLevel;
+        m_st.para.pnStart = inner.para.pnStart;
+    } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable && !m_fontName.isEmpty()) {
+        m_fontNames.insert(m_curFont, m_fontName.trimmed());
+        m_fontName.clear();
+    } else if (inner.dest == Dest::ShapeValue && m_shapeName == "fillColor") {
+        bool ok = false;
+        const uint bgr = m_shapeValue.trimmed().toUInt(&ok);
+        if (ok)
+            m_background = QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+    } else if (inner.dest == Dest::ListOverrideTable && m_st.dest == Dest::ListOverrideTable
+               && m_curOverrideLs != 0) {
+        m_overrides.insert(m_curOverrideLs, m_curOverride);
+        m_curOverrideLs = 0;
+    }
+    if (m_stack.empty())
+        m_done = true; // the document's outer group is closed
+}
+
+void Parser::controlSymbol()
+{
+    if (m_p >= m_end)
+        return;
+    const char c = *m_p;
+    if (isLetter(c)) {
+        controlWord();
+        return;
+    }
+    ++m_p;
+    switch (c) {
+    case '\'': {
+        if (m_end - m_p < 2)
+            return void(m_p = m_end);
+        const int hi = hexValue(m_p[0]);
+        const int lo = hexValue(m_p[1]);
+        m_p += 2;
+        if (hi >= 0 && lo >= 0)
+            appendByte(static_cast<unsigned char>(hi * 16 + lo));
+        return;
+    }
+    case '*':
+        m_star = true;
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        appendChar(char16_t(c));
+        return;
+    case '~':
+        appendChar(0x00A0);
+        return;
+    case '-':
+        appendChar(0x00AD);
+        return;
+    case '_':
+        appendChar(0x2011);
+        return;
+    case '\r':
+    case '\n':
+        endParagraph();
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::controlWord()
+{
+    const char *start = m_p;
+    while (m_p < m_end && isLetter(*m_p))
+        ++m_p;
+    const std::string_view word(start, static_cast<size_t>(m_p - start));
+    bool hasParam = false;
+    bool negative = false;
+    long long value = 0;
+    if (m_p < m_end && *m_p == '-' && m_end - m_p > 1 && m_p[1] >= '0' && m_p[1] <= '9') {
+        negative = true;
+        ++m_p;
+    }
+    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+        hasParam = true;
+        if (value < 100000000000LL)
+            value = value * 10 + (*m_p - '0');
+        ++m_p;
+    }
+    if (m_p < m_end && *m_p == ' ')
+        ++m_p;
+    if (negative)
+        value = -value;
+    const int param = static_cast<int>(qBound<long long>((long long)INT_MIN, value, (long long)INT_MAX));
+    const auto it = words().find(word);
+    const int id = it == words().end() ? W_unknown : it->second;
+    if (id == W_bin) {
+        flush();
+        binary(hasParam ? param : 0);
+        return;
+    }
+    if (m_ignoredDepth > 0 || m_st.dest == Dest::Skip)
+        return;
+    if (m_st.dest == Dest::Pict && id >= W_pngblip) {
+        applyPictWord(id, word, hasParam, param);
+        return;
+    }
+    const bool star = m_star;
+    m_star = false;
+    if (star) {
+        if (!applyDestination(id)) {
+            flush();
+            m_st.dest = Dest::Skip;
+        }
+        return;
+    }
+    applyWord(id, hasParam, param);
+}
+
+void Parser::applyPictWord(int id, std::string_view word, bool hasParam, int param)
+{
+    const int positive = qBound(0, param, 1000000);
+    switch (id) {
+    case W_picw: m_pict.picw = positive; return;
+    case W_pich: m_pict.pich = positive; return;
+    case W_picwgoal: m_pict.goalw = positive; return;
+    case W_pichgoal: m_pict.goalh = positive; return;
+    case W_picscalex: m_pict.scalex = hasParam ? qBound(1, param, 10000) : 100; return;
+    case W_picscaley: m_pict.scaley = hasParam ? qBound(1, param, 10000) : 100; return;
+    default:
+        m_pict.kind = QByteArray(word.data(), qsizetype(word.size()));
+        if (hasParam)
+            m_pict.kind += QByteArray::number(param);
+        return;
+    }
+}
+
+void Parser::binary(int length)
+{
+    const qsizetype n = qBound<qsizetype>(0, qsizetype(length), qsizetype(m_end - m_p));
+    if (m_st.dest == Dest::Pict && m_ignoredDepth == 0)
+        m_pict.data.append(m_p, n);
+    m_p += n;
+}
+
+// Destinations the reader understands, also when they come after \*.
+bool Parser::applyDestination(int id)
+{
+    switch (id) {
+    case W_listtable:
+        m_st.dest = Dest::ListTable;
+        return true;
+    case W_listoverridetable:
+        m_st.dest = Dest::ListOverrideTable;
+        return true;
+    case W_pn:
+        if (m_st.dest != Dest::Text)
+            return false;
+        m_st.dest = Dest::Pn;
+        m_st.para.pnKind = ListKind::Decimal;
+        m_st.para.pnLevel = 0;
+        m_st.para.pnStart = 1;
+        return true;
+    case W_background:
+        m_st.dest = Dest::Background;
+        return true;
+    case W_shppict:
+        return m_st.dest == Dest::Text;
+    case W_shpinst:
+        return m_st.dest == Dest::Background;
+    case W_lrvzqfixed:
+        if (m_st.dest != Dest::Pict)
+            return false;
+        m_pict.fixed = true;
+        m_st.dest = Dest::Skip;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::applyWord(int id, bool hasParam, int param)
+{
+    switch (id) {
+    case W_fonttbl:
+        flush();
+        m_st.dest = Dest::FontTable;
+        return;
+    case W_colortbl:
+        m_st.dest = Dest::ColorTable;
+        return;
+    case W_stylesheet: case W_info: case W_header: case W_footer: case W_footnote:
+    case W_pntext: case W_listtext: case W_pntxta: case W_pntxtb: case W_xe: case W_tc:
+    case W_fldinst: case W_nonshppict: case W_leveltext: case W_levelnumbers: case W_listname:
+    case W_objdata: case W_themedata:
+        flush();
+        m_st.dest = Dest::Skip;
+        return;
+    case W_pict:
+        flush();
+        if (m_st.dest != Dest::Text)
+            return void(m_st.dest = Dest::Skip);
+        m_st.dest = Dest::Pict;
+        m_pict = Picture();
+        m_hexHigh = -1;
+        return;
+    case W_listtable: case W_listoverridetable: case W_pn: case W_background: case W_shppict:
+    case W_shpinst:
+        if (!applyDestination(id))
+            m_st.dest = Dest::Skip;
+        return;
+    case W_sn:
+        if (m_st.dest == Dest::Background || m_st.dest == Dest::ShapeName) {
+            m_st.dest = Dest::ShapeName;
+            m_shapeName.clear();
+        }
+        return;
+    case W_sv:
+        if (m_st.dest == Dest::Background || m_st.dest == Dest::ShapeName) {
+            m_st.dest = Dest::ShapeValue;
+            m_shapeValue.clear();
+        }
+        return;
+    case W_ansi:
+        m_ansiCodePage = 1252;
+        return;
+    case W_pc:
+        m_ansiCodePage = 437;
+        return;
+    case W_pca:
+        m_ansiCodePage = 850;
+        return;
+    case W_ansicpg:
+        if (upperHalf(param))
+            m_ansiCodePage = param;
+        return;
+    case W_deff:
+        m_defaultFont = param;
+        m_st.chr.font = param;
+        return;
+    case W_uc:
+        m_st.uc = static_cast<unsigned char>(qBound(0, param, 8));
+        return;
+    case W_u: {
+        if (!hasParam)
+            return;
+        const int v = param < 0 ? param + 65536 : param;
+        appendChar(static_cast<char16_t>(qBound(0, v, 0xFFFF)));
+        m_skipChars = m_st.uc;
+        return;
+    }
+    case W_par: case W_page: case W_sect: case W_row:
+        endParagraph();
+        return;
+    case W_line: appendChar(0x2028); return;
+    case W_tab: case W_cell: case W_nestcell: appendChar(u'\t'); return;
+    case W_emdash: appendChar(0x2014); return;
+    case W_endash: appendChar(0x2013); return;
+    case W_bullet: appendChar(0x2022); return;
+    case W_lquote: appendChar(0x2018); return;
+    case W_rquote: appendChar(0x2019); return;
+    case W_ldblquote: appendChar(0x201C); return;
+    case W_rdblquote: appendChar(0x201D); return;
+    case W_emspace: appendChar(0x2003); return;
+    case W_enspace: appendChar(0x2002); return;
+    default:
+        break;
+    }
+    m_skipChars = 0;
+    if (applyCharWord(id, hasParam, param) || applyParaWord(id, hasParam, param))
+        return;
+    applyTableWord(id, hasParam, param);
+}
+
+bool Parser::applyCharWord(int id, bool hasParam, int param)
+{
+    const bool on = !hasParam || param != 0;
+    CharProps c = m_st.chr;
+    switch (id) {
+    case W_plain:
+        c = CharProps();
+        c.font = m_defaultFont;
+        break;
+    case W_f:
+        if (m_st.dest == Dest::FontTable) {
+            m_curFont = param;
+            return true;
+        }
+        c.font = param;
+        break;
+    case W_fs: c.halfPoints = hasParam ? qBound(1, param, 3276) : 24; break;
+    case W_b: c.bold = on; break;
+    case W_i: c.italic = on; break;
+    case W_ul: case W_uld: case W_uldb: case W_ulw: case W_ulwave: case W_ulth: case W_uldash:
+        c.underline = on;
+        break;
+    case W_ulnone: c.underline = false; break;
+    case W_strike: case W_striked: c.strike = on; break;
+    case W_v: c.hidden = on; break;
+    case W_cf: c.fg = qMax(0, param); break;
+    case W_cb: case W_highlight: case W_chcbpat: c.bg = qMax(0, param); break;
+    case W_super: c.vertical = 1; break;
+    case W_sub: c.vertical = -1; break;
+    case W_nosupersub: c.vertical = 0; break;
+    case W_up: c.vertical = param > 0 ? 1 : 0; break;
+    case W_dn: c.vertical = param > 0 ? -1 : 0; break;
+    default:
+        return false;
+    }
+    if (!(c == m_st.chr)) {
+        flush();
+        m_st.chr = c;
+        m_st.codePage = m_fontCodePages.value(c.font, 0);
+    }
+    return true;
+}
+
+bool Parser::applyParaWord(int id, bool hasParam, int param)
+{
+    ParaProps &p = m_st.para;
+    switch (id) {
+    case W_pard: p = ParaProps(); return true;
+    case W_ql: p.align = 0; return true;
+    case W_qc: p.align = 1; return true;
+    case W_qr: p.align = 2; return true;
+    case W_qj: p.align = 3; return true;
+    case W_li: p.li = param; return true;
+    case W_ri: p.ri = param; return true;
+    case W_fi:
+        if (m_st.dest == Dest::Text)
+            p.fi = param;
+        return true;
+    case W_sb: p.sb = param; return true;
+    case W_sa: p.sa = param; return true;
+    case W_ls:
+        if (m_st.dest == Dest::ListOverrideTable)
+            m_curOverrideLs = param;
+        else
+            p.ls = param;
+        return true;
+    case W_ilvl: p.ilvl = qBound(0, param, 8); return true;
+    case W_pnlvlblt: p.pnKind = ListKind::Bullet; return true;
+    case W_pnlvlbody: return true;
+    case W_pnlvlcont: p.pnKind = ListKind::None; return true;
+    case W_pnlvl: p.pnLevel = qBound(0, param - 1, 8); return true;
+    case W_pndec: p.pnKind = ListKind::Decimal; return true;
+    case W_pnlcltr: p.pnKind = ListKind::LowerAlpha; return true;
+    case W_pnucltr: p.pnKind = ListKind::UpperAlpha; return true;
+    case W_pnlcrm: p.pnKind = ListKind::LowerRoman; return true;
+    case W_pnucrm: p.pnKind = ListKind::UpperRoman; return true;
+    case W_pnstart: p.pnStart = hasParam ? param : 1; return true;
+    default: return false;
+    }
+}
+
+void Parser::applyTableWord(int id, bool hasParam, int param)
+{
+    switch (id) {
+    case W_fcharset:
+        if (m_st.dest == Dest::FontTable)
+            m_fontCodePages.insert(m_curFont, codePageForCharset(param));
+        return;
+    case W_red: m_red = param & 0xff; return;
+    case W_green: m_green = param & 0xff; return;
+    case W_blue: m_blue = param & 0xff; return;
+    case W_list:
+        if (m_st.dest == Dest::ListTable)
+            m_lists.append(ListDef());
+        return;
+    case W_listid:
+        if (m_st.dest == Dest::ListTable && !m_lists.isEmpty())
+            m_lists.last().id = param;
+        else if (m_st.dest == Dest::ListOverrideTable)
+            m_curOverride = ListOverride{param, -1};
+        return;
+    case W_listlevel:
+        if (m_st.dest == Dest::ListTable && !m_lists.isEmpty() && m_lists.last().levels.size() < 9)
+            m_lists.last().levels.append(ListLevel());
+        return;
+    case W_levelnfc:
+        if (m_st.dest == Dest::ListTable && !m_lists.isEmpty() && !m_lists.last().levels.isEmpty())
+            m_lists.last().levels.last().kind = kindOfNfc(param);
+        return;
+    case W_levelstartat:
+        if (m_st.dest == Dest::ListTable && !m_lists.isEmpty() && !m_lists.last().levels.isEmpty())
+            m_lists.last().levels.last().start = param;
+        else if (m_st.dest == Dest::ListOverrideTable && m_curOverride.startOverride < 0)
+            m_curOverride.startOverride = param;
+        return;
+    default:
+        Q_UNUSED(hasParam);
+        return;
+    }
+}
+
+bool Parser::resolveList(int ls, int ilvl, ListKind *kind, int *start) const
+{
+    const auto ov = m_overrides.constFind(ls);
+    if (ov == m_overrides.constEnd())
+        return false;
+    for (const ListDef &def : m_lists) {
+        if (def.id != ov->listId || def.levels.isEmpty())
+            continue;
+        const ListLevel &level = def.levels.at(qBound(0, ilvl, int(def.levels.size()) - 1));
+        *kind = level.kind;
+        *start = (ov->startOverride >= 0 && ilvl == 0) ? ov->startOverride : level.start;
+        return true;
+    }
+    return false;
+}
+
+const char16_t *Parser::table() const
+{
+    const char16_t *t = m_st.codePage ? upperHalf(m_st.codePage) : nullptr;
+    return t ? t : upperHalf(m_ansiCodePage);
+}
+
+void Parser::textRun()
+{
+    const char *start = m_p;
+    while (m_p < m_end) {
+        const char c = *m_p;
+        if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n')
+            break;
+        ++m_p;
+    }
+    const char *p = start;
+    if (m_skipChars > 0) {
+        const qsizetype n = qMin<qsizetype>(m_skipChars, m_p - p);
+        m_skipChars -= int(n);
+        p += n;
+    }
+    switch (m_st.dest) {
+    case Dest::Text:
+    case Dest::FontTable:
+        break;
+    case Dest::ColorTable:
+        for (; p < m_p; ++p) {
+            if (*p != ';')
+                continue;
+            m_colors.append(m_red < 0 && m_green < 0 && m_blue < 0
+                                ? QColor()
+                                : QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
+            m_red = m_green = m_blue = -1;
+        }
+        return;
+    case Dest::Pict:
+        m_pict.data.reserve(m_pict.data.size() + (m_p - p) / 2);
+        for (; p < m_p; ++p) {
+            const int v = hexValue(*p);
+            if (v < 0)
+                continue;
+            if (m_hexHigh < 0) {
+                m_hexHigh = v;
+            } else {
+                m_pict.data.append(char(m_hexHigh * 16 + v));
+                m_hexHigh = -1;
+            }
+        }
+        return;
+    case Dest::ShapeName:
+        m_shapeName.append(p, m_p - p);
+        return;
+    case Dest::ShapeValue:
+        m_shapeValue.append(p, m_p - p);
+        return;
+    default:
+        return;
+    }
+    if (m_st.chr.hidden && m_st.dest == Dest::Text)
+        return;
+    const char16_t *t = table();
+    for (; p < m_p; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (m_st.dest == Dest::FontTable && b == ';') {
+            m_fontNames.insert(m_curFont, m_fontName.trimmed());
+            m_fontName.clear();
+            continue;
+        }
+        if (b < 0x20 && b != '\t')
+            continue;
+        const QChar ch(b < 0x80 ? char16_t(b) : t[b - 0x80]);
+        if (m_st.dest == Dest::FontTable)
+            m_fontName.append(ch);
+        else
+            m_run.append(ch);
+    }
+}
+
+void Parser::appendByte(unsigned char b)
+{
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    appendChar(b < 0x80 ? char16_t(b) : table()[b - 0x80]);
+}
+
+void Parser::appendChar(char16_t c)
+{
+    // Control characters and the document's own markers are no text.
+    if ((c < 0x20 && c != u'\t') || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1)
+        return;
+    if (c == 0x2029)
+        c = 0x2028;
+    switch (m_st.dest) {
+    case Dest::Text:
+        if (!m_st.chr.hidden)
+            m_run.append(QChar(c));
+        return;
+    case Dest::FontTable:
+        if (c != u';')
+            m_fontName.append(QChar(c));
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::flush()
+{
+    if (m_run.isEmpty())
+        return;
+    m_sink->text(m_run, m_st.chr);
+    m_run.clear();
+}
+
+void Parser::endParagraph()
+{
+    if (m_st.dest != Dest::Text)
+        return;
+    flush();
+    m_sink->paragraphEnd(m_st.para, m_st.chr);
+}
+
+} // namespace lrvzq::rtf

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+
+#include <string_view>
+#include <vector>
+
+// The RTF tokenizer and group/state machine shared by the document reader and the fast
+// plain-text reader. It knows RTF; what is built from it is the sink's business.
+namespace lrvzq::rtf {
+
+struct CharProps
+{
+    int font = -1;       // font table number, -1 = none given
+    int halfPoints = 24; // \fs
+    int fg = 0;          // colour table index, 0 = automatic
+    int bg = 0;          // colour table index, 0 = none
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    signed char vertical = 0; // 1 superscript, -1 subscript
+    bool operator==(const CharProps &) const = default;
+};
+
+enum class ListKind : signed char { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+
+struct ParaProps
+{
+    signed char align = 0; // 0 left, 1 centre, 2 right, 3 justify
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
+    int ls = 0, ilvl = 0;                       // Word list override and level
+    ListKind pnKind = ListKind::None;           // legacy \pn numbering
+    int pnLevel = 0;
+    int pnStart = 1;
+};
+
+struct Picture
+{
+    QByteArray kind; // "pngblip", "jpegblip", "wmetafile8", "emfblip", "dibitmap0", ...
+    QByteArray data;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    bool fixed = false; // our own mark for pictures the user cannot resize
+};
+
+struct ListLevel
+{
+    ListKind kind = ListKind::Decimal;
+    int start = 1;
+};
+
+struct ListDef
+{
+    int id = 0;
+    QList<ListLevel> levels;
+};
+
+struct ListOverride
+{
+    int listId = 0;
+    int startOverride = -1; // level 0 start given in the override
+};
+
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual void text(QStringView s, const CharProps &props) = 0;
+    virtual void paragraphEnd(const ParaProps &para, const CharProps &props) = 0;
+    virtual void picture(const Picture &, const CharProps &) {}
+    virtual void finish(const ParaProps &, const CharProps &) {}
+};
+
+class Parser
+{
+public:
+    static constexpr int MaxDepth = 1000;
+
+    Parser(const QByteArray &bytes, Sink *sink);
+    void run();
+
+    // Tables collected while parsing, for the sink to resolve indices.
+    const QHash<int, QString> &fontNames() const { return m_fontNames; }
+    QColor color(int index) const { return index > 0 && index < m_colors.size() ? m_colors[index] : QColor(); }
+    // List kind and start of a Word list paragraph; false when \ls cannot be resolved.
+    bool resolveList(int ls, int ilvl, ListKind *kind, int *start) const;
+    QColor background() const { return m_background; }
+    int defaultFont() const { return m_defaultFont; }
+
+private:
+    enum class Dest : unsigned char {
+        Text, Skip, FontTable, ColorTable, Pict, ListTable, ListOverrideTable, Pn,
+        Background, ShapeName, ShapeValue
+    };
+    struct State
+    {
+        CharProps chr;
+        ParaProps para;
+        Dest dest = Dest::Text;
+        unsigned char uc = 1;
+        int codePage = 0; // of the current font; 0 = document code page
+    };
+
+    void groupStart();
+    void groupEnd();
+    void controlSymbol();
+    void controlWord();
+    void applyWord(int id, bool hasParam, int param);
+    bool applyDestination(int id);
+    bool applyCharWord(int id, bool hasParam, int param);
+    bool applyParaWord(int id, bool hasParam, int param);
+    void applyTableWord(int id, bool hasParam, int param);
+    void textRun();
+    void skipRun();
+    void applyPictWord(int id, std::string_view word, bool hasParam, int param);
+    void binary(int length);
+    void appendChar(char16_t c);
+    void appendByte(unsigned char b);
+    void flush();
+    void endParagraph();
+    const char16_t *table() const;
+
+    const char *m_p;
+    const char *m_end;
+    Sink *m_sink;
+    std::vector<State> m_stack;
+    State m_st;
+    int m_ignoredDepth = 0;
+    int m_skipChars = 0;
+    bool m_star = false;
+    bool m_done = false;
+    int m_ansiCodePage = 1252;
+    QString m_run;
+
+    QHash<int, QString> m_fontNames;
+    QHash<int, int> m_fontCodePages;
+    int m_curFont = 0;
+    QString m_fontName;
+    int m_defaultFont = 0;
+    QList<QColor> m_colors;
+    int m_red = -1, m_green = -1, m_blue = -1;
+    QList<ListDef> m_lists;
+    QHash<int, ListOverride> m_overrides;
+    ListOverride m_curOverride;
+    int m_curOverrideLs = 0;
+    Picture m_pict;
+    int m_hexHigh = -1;
+    QColor m_background;
+    QByteArray m_shapeName;
+    QByteArray m_shapeValue;
+};
+
+} // namespace lrvzq::rtf

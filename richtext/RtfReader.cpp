@@ -1,0 +1,334 @@
+#include "RtfReader.h"
+
+#include "RichText.h"
+#include "RtfParser.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace lrvzq {
+namespace {
+
+using rtf::CharProps;
+using rtf::ListKind;
+using rtf::ParaProps;
+
+RichText::ListType typeOf(ListKind kind)
+{
+    switch (kind) {
+    case ListKind::Bullet: return RichText::ListType::Bullet;
+    case ListKind::Decimal: return RichText::ListType::Arabic;
+    case ListKind::LowerAlpha: return RichText::ListType::LowerLetter;
+    case ListKind::UpperAlpha: return RichText::ListType::UpperLetter;
+    case ListKind::LowerRoman: return RichText::ListType::LowerRoman;
+    case ListKind::UpperRoman: return RichText::ListType::UpperRoman;
+    case ListKind::None: break;
+    }
+    return RichText::ListType::None;
+}
+
+constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch at 96 pixels per inch
+
+// A device-independent bitmap inside \dibitmap has no file header; QImage needs one.
+QByteArray bmpFromDib(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const auto u32 = [&](int at) {
+        return quint32(uchar(dib[at])) | quint32(uchar(dib[at + 1])) << 8
+               | quint32(uchar(dib[at + 2])) << 16 | quint32(uchar(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    const quint32 bitCount = quint32(uchar(dib[14])) | quint32(uchar(dib[15])) << 8;
+    quint32 colors = u32(32);
+    if (colors == 0 && bitCount <= 8)
+        colors = 1u << bitCount;
+    const quint32 offset = 14 + qMin<quint32>(headerSize, 1024) + qMin<quint32>(colors, 256) * 4;
+    QByteArray bmp("BM");
+    const quint32 fields[] = {quint32(14 + dib.size()), 0, offset};
+    for (quint32 v : fields)
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xff));
+    bmp.remove(6, 2); // the two reserved words are 4 bytes, not 8
+    return bmp + dib;
+}
+
+class DocumentBuilder : public rtf::Sink
+{
+public:
+    DocumentBuilder(QTextCursor &cursor, bool insertMode)
+        : m_cursor(cursor), m_doc(m_cursor.document()), m_insertMode(insertMode) {}
+    void setParser(const rtf::Parser *parser) { m_parser = parser; }
+
+    void text(QStringView s, const CharProps &props) override
+    {
+        if (!m_run.isEmpty() && !(props == m_runProps))
+            flushRun();
+        ensureBlock();
+        m_runProps = props;
+        m_run.append(s);
+    }
+
+    void paragraphEnd(const ParaProps &para, const CharProps &props) override
+    {
+        flushRun();
+        ensureBlock();
+        applyParagraph(para, props);
+        m_pending = true;
+    }
+
+    void picture(const rtf::Picture &pict, const CharProps &props) override
+    {
+        if (pict.data.isEmpty())
+            return;
+        flushRun();
+        ensureBlock();
+        QTextImageFormat f = imageFormat(pict);
+        if (props.vertical != 0)
+            f.setVerticalAlignment(props.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                      : QTextCharFormat::AlignSubScript);
+        m_cursor.insertImage(f);
+        m_contentInBlock = true;
+    }
+
+    void finish(const ParaProps &para, const CharProps &props) override
+    {
+        flushRun();
+        if (!m_pending && m_contentInBlock)
+            applyParagraph(para, props);
+        if (!m_insertMode && m_parser->background().isValid())
+            RichText::setPageColor(m_doc, m_parser->background());
+    }
+
+private:
+    void ensureBlock()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_contentInBlock = false;
+        m_cursor.insertBlock(QTextBlockFormat(), charFormat(m_runProps));
+    }
+
+    void flushRun()
+    {
+        if (m_run.isEmpty())
+            return;
+        m_cursor.insertText(m_run, charFormat(m_runProps));
+        m_run.clear();
+        m_contentInBlock = true;
+    }
+
+    QTextCharFormat charFormat(const CharProps &p) const
+    {
+        QTextCharFormat f;
+        const QString family = m_parser->fontNames().value(p.font);
+        if (!family.isEmpty())
+            f.setFontFamilies({family});
+        f.setFontPointSize(p.halfPoints / 2.0);
+        f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(p.italic);
+        f.setFontUnderline(p.underline);
+        f.setFontStrikeOut(p.strike);
+        if (const QColor fg = m_parser->color(p.fg); fg.isValid())
+            f.setForeground(fg);
+        if (const QColor bg = m_parser->color(p.bg); bg.isValid())
+            f.setBackground(bg);
+        if (p.vertical != 0)
+            f.setVerticalAlignment(p.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                  : QTextCharFormat::AlignSubScript);
+        return f;
+    }
+
+    void applyParagraph(const ParaProps &para, const CharProps &props)
+    {
+        QTextBlockFormat bf;
+        static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
+                                               Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignJustify};
+        bf.setAlignment(aligns[qBound(0, int(para.align), 3)]);
+        bf.setRightMargin(para.ri / TwipsPerPixel);
+        bf.setTopMargin(para.sb / TwipsPerPixel);
+        bf.setBottomMargin(para.sa / TwipsPerPixel);
+        ListKind kind = ListKind::None;
+        int start = 1;
+        int level = 0;
+        if (para.ls > 0 && m_parser->resolveList(para.ls, para.ilvl, &kind, &start)) {
+            level = para.ilvl;
+        } else if (para.pnKind != ListKind::None) {
+            kind = para.pnKind;
+            start = para.pnStart;
+            level = para.pnLevel;
+        }
+        if (kind == ListKind::None) {
+            bf.setLeftMargin(para.li / TwipsPerPixel);
+            bf.setTextIndent(para.fi / TwipsPerPixel);
+        }
+        m_cursor.setBlockFormat(bf);
+        QTextBlock block = m_cursor.block();
+        if (block.length() <= 1)
+            m_cursor.setBlockCharFormat(charFormat(props));
+        if (QTextList *old = block.textList())
+            old->remove(block);
+        if (kind != ListKind::None)
+            addToList(para, kind, start, level);
+        else
+            m_lastList = nullptr;
+    }
+
+    void addToList(const ParaProps &para, ListKind kind, int start, int level)
+    {
+        // Word numbers all paragraphs of one \ls and level in one sequence; the legacy \pn
+        // numbering continues while consecutive paragraphs keep the same kind and start.
+        const qint64 key = para.ls > 0 ? (qint64(para.ls) << 8 | level)
+                                       : -(qint64(int(kind)) << 40 | qint64(level) << 32 | quint32(start));
+        QTextList *list = para.ls > 0 ? m_wordLists.value(key)
+                                      : (m_lastKey == key ? m_lastList : nullptr);
+        if (list) {
+            list->add(m_cursor.block());
+        } else {
+            list = m_cursor.createList(RichText::makeListFormat(typeOf(kind), start, level + 1));
+            if (para.ls > 0)
+                m_wordLists.insert(key, list);
+        }
+        m_lastKey = key;
+        m_lastList = list;
+    }
+
+    QTextImageFormat imageFormat(const rtf::Picture &pict)
+    {
+        QSizeF size;
+        if (pict.goalw > 0 && pict.goalh > 0)
+            size = QSizeF(pict.goalw / TwipsPerPixel, pict.goalh / TwipsPerPixel);
+        QTextImageFormat f;
+        const bool drawable = pict.kind == "pngblip" || pict.kind == "jpegblip";
+        if (drawable) {
+            QImageReader reader(new QBuffer(const_cast<QByteArray *>(&pict.data)));
+            reader.device()->open(QIODevice::ReadOnly);
+            const QSize own = reader.size();
+            delete reader.device();
+            if (size.isEmpty())
+                size = own;
+            f = RichText::makeImageFormat(m_doc, pict.data, !pict.fixed, scaled(size, pict));
+        } else if (pict.kind.startsWith("dibitmap")) {
+            QImage image = QImage::fromData(bmpFromDib(pict.data), "BMP");
+            if (size.isEmpty())
+                size = image.size();
+            if (!image.isNull()) {
+                QByteArray png;
+                QBuffer out(&png);
+                out.open(QIODevice::WriteOnly);
+                image.save(&out, "PNG");
+                f = RichText::makeImageFormat(m_doc, png, !pict.fixed, scaled(size, pict));
+            }
+        }
+        if (!f.name().isEmpty())
+            return f;
+        if (size.isEmpty() && pict.kind.startsWith("wmetafile"))
+            size = QSizeF(pict.picw * 96.0 / 2540.0, pict.pich * 96.0 / 2540.0);
+        if (size.isEmpty())
+            size = QSizeF(qMin(pict.picw, 2000), qMin(pict.pich, 2000));
+        return RichText::makePlaceholderImageFormat(m_doc, pict.data, QString::fromLatin1(pict.kind),
+                                                    scaled(size, pict), QSize(pict.picw, pict.pich));
+    }
+
+    static QSizeF scaled(QSizeF size, const rtf::Picture &pict)
+    {
+        size = QSizeF(size.width() * pict.scalex / 100.0, size.height() * pict.scaley / 100.0);
+        return size.boundedTo(QSizeF(10000, 10000));
+    }
+
+    QTextCursor &m_cursor;
+    QTextDocument *m_doc;
+    const rtf::Parser *m_parser = nullptr;
+    bool m_insertMode;
+    bool m_pending = false;
+    bool m_contentInBlock = false;
+    QString m_run;
+    CharProps m_runProps;
+    QHash<qint64, QTextList *> m_wordLists;
+    QTextList *m_lastList = nullptr;
+    qint64 m_lastKey = 0;
+};
+
+class TextCollector : public rtf::Sink
+{
+public:
+    void text(QStringView s, const CharProps &) override { out.append(s); }
+    void paragraphEnd(const ParaProps &, const CharProps &) override { out.append(u'\n'); }
+    QString out;
+};
+
+bool parseInto(QTextCursor &cursor, const QByteArray &rtf, bool insertMode)
+{
+    DocumentBuilder builder(cursor, insertMode);
+    rtf::Parser parser(rtf, &builder);
+    builder.setParser(&parser);
+    parser.run();
+    return true;
+}
+
+bool notRtf(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("not RTF");
+    return false;
+}
+
+} // namespace
+
+bool RtfReader::isRtf(const QByteArray &bytes)
+{
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
+}
+
+bool RtfReader::read(QTextDocument *doc, const QByteArray &rtf, QString *error)
+{
+    if (!isRtf(rtf))
+        return notRtf(error);
+    doc->clear();
+    RichText::setPageColor(doc, QColor());
+    QTextCursor cursor(doc);
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    const bool ok = parseInto(cursor, rtf, false);
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    return ok;
+}
+
+bool RtfReader::insert(QTextCursor &cursor, const QByteArray &rtf, QString *error)
+{
+    if (!isRtf(rtf))
+        return notRtf(error);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const bool ok = parseInto(cursor, rtf, true);
+    cursor.endEditBlock();
+    return ok;
+}
+
+QString RtfReader::plainText(const QByteArray &rtf)
+{
+    if (!isRtf(rtf))
+        return {};
+    TextCollector collector;
+    collector.out.reserve(rtf.size() / 2);
+    rtf::Parser parser(rtf, &collector);
+    parser.run();
+    if (collector.out.endsWith(u'\n'))
+        collector.out.chop(1);
+    // As QTextDocument::toPlainText() shows them.
+    collector.out.replace(QChar(0x2028), u'\n');
+    collector.out.replace(QChar(0x00A0), u' ');
+    return collector.out;
+}
+
+} // namespace lrvzq
