@@ -1,0 +1,50 @@
+#include "DiaryCalendar.h"
+
+#include <QPainter>
+
+namespace lrvzq {
+
+DiaryCalendar::DiaryCalendar(QWidget *parent)
+    : QCalendarWidget(parent)
+{
+    setObjectName(QStringLiteral("AdvSmoothCalendar1"));
+    setFirstDayOfWeek(Qt::Monday);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setGridVisible(false);
+}
+
+void DiaryCalendar::setCountProvider(CountProvider provider)
+{
+    m_count = std::move(provider);
+    updateCells();
+}
+
+QString DiaryCalendar::badgeText(const QDate &day) const
+{
+    const int count = m_count ? m_count(day) : 0;
+    return count > 0 ? QString::number(count) : QString();
+}
+
+void DiaryCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+{
+    QCalendarWidget::paintCell(painter, rect, date);
+    const QString badge = badgeText(date);
+    if (badge.isEmpty())
+        return;
+    painter->save();
+    QFont font = painter->font();
+    font.setPointSizeF(qMax(6.0, font.pointSizeF() * 0.7));
+    font.setBold(true);
+    painter->setFont(font);
+    const int side = qMax(QFontMetrics(font).horizontalAdvance(badge) + 4, QFontMetrics(font).height());
+    const QRect badgeRect(rect.right() - side, rect.top() + 1, side, QFontMetrics(font).height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xd0, 0x40, 0x30));
+    painter->drawRoundedRect(badgeRect, badgeRect.height() / 2.0, badgeRect.height() / 2.0);
+    painter->setPen(Qt::white);
+    painter->drawText(badgeRect, Qt::AlignCenter, badge);
+    painter->restore();
+}
+
+} // namespace lrvzq

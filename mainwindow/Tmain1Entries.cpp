@@ -1,0 +1,411 @@
+// The life of the current entry: new, reset, save, open, leave, delete, and the day list.
+#include "Tmain1.h"
+
+#include "entries/ui/EntryOpenFlow.h"
+#include "mainwindow/DiaryCalendar.h"
+#include "mainwindow/InfoWindows.h"
+#include "mainwindow/SaveDialogs.h"
+#include "mainwindow/Topen1.h"
+#include "platform/ui/Prompt.h"
+#include "settings/Language.h"
+#include "settings/Messages.h"
+#include "settings/UserSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBox>
+
+namespace lrvzq {
+
+diaryInfo Tmain1::freshEntryInfo()
+{
+    diaryInfo fresh;
+    fresh.filever_str = QStringLiteral("1.5");
+    fresh.filecomment = QStringLiteral("Lorvenda ZQ - Entry");
+    fresh.filever_int = 5;
+    return fresh;
+}
+
+void Tmain1::setCalendarDateQuietly(const QDate &date)
+{
+    const bool before = finishedCurrentAction;
+    finishedCurrentAction = false;
+    m_calendar->setSelectedDate(date);
+    finishedCurrentAction = before;
+}
+
+void Tmain1::clearEditor()
+{
+    m_editor->clear();
+    m_editor->document()->clearUndoRedoStacks();
+}
+
+void Tmain1::clearAttachmentPane()
+{
+    if (m_attachments.clear)
+        m_attachments.clear();
+}
+
+void Tmain1::refreshEntryInfo()
+{
+    m_entryInfo->showInfo(openeddiary.aboutEntry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// New and reset
+
+void Tmain1::AdvNeu1Execute()
+{
+    clearEditor();
+    const QDate day = m_calendar->selectedDate();
+    openeddiary.openedday = dayFolderName(day);
+    openeddiary.openeddate = day;
+    openeddiary.caption = QLocale().toString(day, QLocale::LongFormat);
+    openeddiary.entry = 0;
+    openeddiary.opened = false;
+    openeddiary.hasVideo = false;
+    openeddiary.videoFile.clear();
+    openeddiary.title.clear();
+    m_playVideo->setEnabled(false);
+    m_recordVideo->setEnabled(true);
+    m_deleteEntry->setEnabled(false);
+    // Nothing of the new day is opened, so there is nothing to step to from here.
+    m_next->setEnabled(false);
+    m_back->setEnabled(false);
+    openeddiary.aboutEntry = freshEntryInfo();
+    m_titleEdit->clear();
+    refreshEntryInfo();
+    clearAttachmentPane();
+    m_fillingDayList = true;
+    m_dayList->clear();
+    m_fillingDayList = false;
+    openeddiary.changed = false;
+    showStatus(msg(MSG_NEWENTRYREADY));
+    m_editor->setCurrentFont(UserSettings(dirs.userdir).defaultFont().font());
+    openeddiary.changed = false;
+}
+
+void Tmain1::newEntryCommand()
+{
+    if (!confirmLeave(m_calendar->selectedDate()))
+        return;
+    AdvNeu1Execute();
+}
+
+void Tmain1::resetToEmptyEntry(int mode)
+{
+    if (mode == 0)
+        ui::Prompt::warning(this, msg(MSG_ENTRYNOTFOUND2));
+    else if (mode == 1)
+        ui::Prompt::error(this, msg(MSG_ERRORWHILEOPENING));
+    clearEditor();
+    const QDate day = m_calendar->selectedDate();
+    openeddiary.openedday = dayFolderName(day);
+    openeddiary.openeddate = day;
+    openeddiary.entry = 0;
+    openeddiary.opened = false;
+    openeddiary.hasVideo = false;
+    openeddiary.changed = false;
+    openeddiary.videoFile.clear();
+    openeddiary.aboutEntry = freshEntryInfo();
+    refreshEntryInfo();
+    for (QAction *a : {m_back, m_next, m_deleteEntry, m_saveNextEntry, m_recordVideo, m_playVideo})
+        a->setEnabled(false);
+    clearAttachmentPane();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool Tmain1::saveEntry(int n, bool overwrite, const QDate &date)
+{
+    m_timer1->stop();
+    m_statusText->setText(msg(MSG_SAVING));
+    setProgress(0);
+    repaint();
+    const auto refused = [this](bool result) {
+        setProgress(100);
+        showStatus(msg(MSG_SAVEFAILED));
+        return result;
+    };
+    if (!overwrite && QFileInfo::exists(m_store.bodyPath(date, n))) {
+        Tsavedialog1 dialog(this, dirs.userdir, dirs.picdir);
+        if (dialog.exec() != QDialog::Accepted)
+            return refused(false);
+        saveDialogOption = dialog.selected();
+        switch (dialog.selected()) {
+        case Tsavedialog1::Add:
+            return saveEntry(m_store.countEntriesOfDay(date), false, date);
+        case Tsavedialog1::Overwrite:
+            return saveEntry(n, true, date);
+        case Tsavedialog1::DiscardChanges:
+            return refused(true);
+        }
+    }
+    setProgress(10);
+    const int addindex = m_attachments.selectedIndex ? m_attachments.selectedIndex() : -1;
+    QString error;
+    if (!m_store.saveEntry(n, date, *m_editor->document(), addindex, openeddiary, &error)) {
+        // Nothing is half stored: the store keeps the previous version when a step fails.
+        ui::Prompt::error(this, error);
+        return refused(false);
+    }
+    setProgress(80);
+    openeddiary.caption = msg(MSG_OPENEDENTRY) + QLatin1Char(' ') + EntryStore::entryCaption(date, n);
+    afterOpenOrSave();
+    updateDayListPage(true);
+    refreshEntryInfo();
+    m_calendar->refreshBadges();
+    setProgress(100);
+    showStatus(msg(MSG_SAVEDSUCCESS));
+    return true;
+}
+
+void Tmain1::saveCommand()
+{
+    if (!user.isLoggedIn())
+        return;
+    if (openeddiary.opened)
+        (void)saveEntry(openeddiary.entry, false, openeddiary.openeddate);
+    else
+        (void)saveEntry(0, false, m_calendar->selectedDate());
+}
+
+void Tmain1::saveNextCommand()
+{
+    if (!user.isLoggedIn())
+        return;
+    const QDate day = openeddiary.openeddate;
+    (void)saveEntry(m_store.countEntriesOfDay(day), true, day);
+}
+
+bool Tmain1::ensureEntryStored()
+{
+    if (openeddiary.opened && !openeddiary.changed)
+        return true;
+    if (openeddiary.opened)
+        return saveEntry(openeddiary.entry, true, openeddiary.openeddate) && openeddiary.opened;
+    return saveEntry(0, false, m_calendar->selectedDate()) && openeddiary.opened && !openeddiary.changed;
+}
+
+// Buttons after the current entry was opened or stored.
+void Tmain1::updateEntryButtons()
+{
+    const QDate day = openeddiary.openeddate;
+    const int n = openeddiary.entry;
+    m_back->setEnabled(n > 0 && QFileInfo::exists(m_store.bodyPath(day, n - 1)));
+    m_next->setEnabled(QFileInfo::exists(m_store.bodyPath(day, n + 1)));
+    m_deleteEntry->setEnabled(true);
+    m_saveNextEntry->setEnabled(true);
+    m_playVideo->setEnabled(openeddiary.hasVideo);
+    m_recordVideo->setEnabled(!openeddiary.hasVideo);
+}
+
+void Tmain1::afterOpenOrSave()
+{
+    updateEntryButtons();
+}
+
+// The day list page is offered when the day has more than one entry (and entries carry titles).
+void Tmain1::updateDayListPage(bool titlesKnown)
+{
+    const bool enabled = titlesKnown && m_store.countEntriesOfDay(openeddiary.openeddate) > 1;
+    m_sidePane->setItemEnabled(PageDayList, enabled);
+    if (enabled)
+        fillDayEntryList();
+    else if (m_sidePane->currentIndex() == PageDayList)
+        m_sidePane->setCurrentIndex(PageCalendar);
+}
+
+void Tmain1::fillDayEntryList()
+{
+    m_fillingDayList = true;
+    m_dayList->clear();
+    const QDate day = openeddiary.openeddate;
+    for (int k = 0;; ++k) {
+        EntryReadResult info = m_store.readEntryInfo(day, k);
+        if (info.status == EntryStatus::NotFound)
+            break;
+        auto *item = new QListWidgetItem(ordinalSuffix(k + 1) + QLatin1Char(' ') + msg(MSG_ENTRY), m_dayList);
+        item->setData(Qt::UserRole, k);
+        item->setToolTip(info.info.title);
+        if (!info.info.title.isEmpty())
+            item->setText(item->text() + QLatin1Char('\n') + info.info.title);
+    }
+    for (int row = 0; row < m_dayList->count(); ++row)
+        if (m_dayList->item(row)->data(Qt::UserRole).toInt() == openeddiary.entry)
+            m_dayList->setCurrentRow(row);
+    m_fillingDayList = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool Tmain1::openEntry(int n, const QDate &date)
+{
+    m_timer1->stop();
+    const bool before = finishedCurrentAction;
+    finishedCurrentAction = false;
+    m_calendar->setSelectedDate(date);
+    clearAttachmentPane();
+    m_statusText->setText(msg(MSG_OPENING));
+    setProgress(0);
+
+    const auto finish = [this, before](bool result) {
+        finishedCurrentAction = before;
+        return result;
+    };
+    // The editor and the state are only touched once the entry has passed every check.
+    const EntryReadResult r = openEntryWithPrompts(this, m_store, n, date, m_editor->document(),
+                                                   openeddiary, prompts);
+    if (r.status == EntryStatus::NotFound) {
+        resetToEmptyEntry(0);
+        m_statusText->setText(msg(MSG_ENTRYNOTFOUND));
+        setProgress(0);
+        return finish(true);
+    }
+    if (!r.ok()) {
+        if (r.status == EntryStatus::Failed)
+            ui::Prompt::error(this, msg(MSG_ERRORWHILEOPENING) + QLatin1Char('\n') + r.error);
+        // The entry still shown keeps its day on the calendar, so a later save lands where it belongs.
+        m_calendar->setSelectedDate(openeddiary.openeddate);
+        if (openeddiary.opened && m_attachments.show)
+            m_attachments.show(openeddiary.openeddate, openeddiary.entry, -1);
+        m_statusText->setText(msg(MSG_OPENFAIL5));
+        setProgress(0);
+        return finish(false);
+    }
+    m_editor->document()->clearUndoRedoStacks();
+    m_titleEdit->setText(openeddiary.title);
+    updateDayListPage(r.info.hasTitleAndTimes());
+    openeddiary.changed = false;
+    refreshEntryInfo();
+    if (m_attachments.show)
+        m_attachments.show(date, n, r.info.addindex);
+    afterOpenOrSave();
+    setProgress(100);
+    showStatus(msg(MSG_OPENED));
+    return finish(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving the current entry
+
+bool Tmain1::confirmLeave(const QDate &dayForUnsaved)
+{
+    if (!openeddiary.changed)
+        return true;
+    TsaveAsk1 dialog(this, dirs.userdir, dirs.picdir);
+    const TsaveAsk1::Outcome outcome = dialog.ask();
+    if (outcome == TsaveAsk1::Cancel)
+        return false;
+    saveDialogOption2 = dialog.choice();
+    if (outcome == TsaveAsk1::Discard)
+        return true;
+    // A save that was refused or failed keeps the user on the entry: the edits are still unsaved.
+    if (openeddiary.opened)
+        return saveEntry(openeddiary.entry, true, openeddiary.openeddate);
+    return saveEntry(0, false, dayForUnsaved);
+}
+
+void Tmain1::openDay(const QDate &day)
+{
+    if (m_store.dayFolderExists(day))
+        (void)openEntry(0, day);
+    else
+        AdvNeu1Execute();
+}
+
+void Tmain1::nextCommand()
+{
+    if (!m_next->isEnabled() || !confirmLeave(m_calendar->selectedDate()))
+        return;
+    (void)openEntry(openeddiary.entry + 1, openeddiary.openeddate);
+}
+
+void Tmain1::backCommand()
+{
+    if (!m_back->isEnabled() || !confirmLeave(m_calendar->selectedDate()))
+        return;
+    (void)openEntry(openeddiary.entry - 1, openeddiary.openeddate);
+}
+
+void Tmain1::calendarDateChosen(const QDate &day)
+{
+    if (!finishedCurrentAction || !user.isLoggedIn())
+        return;
+    if (!confirmLeave(openeddiary.openeddate)) {
+        setCalendarDateQuietly(openeddiary.openeddate);
+        return;
+    }
+    // The save may have moved the calendar; the user's day is what is opened.
+    setCalendarDateQuietly(day);
+    openDay(day);
+}
+
+void Tmain1::dayListChosen(int row)
+{
+    QListWidgetItem *item = m_dayList->item(row);
+    if (!item)
+        return;
+    const int k = item->data(Qt::UserRole).toInt();
+    if (!confirmLeave(openeddiary.openeddate)) {
+        fillDayEntryList(); // back on the entry still shown
+        return;
+    }
+    (void)openEntry(k, openeddiary.openeddate);
+}
+
+void Tmain1::openDialogCommand()
+{
+    if (m_store.countDayFolders() < 1) {
+        ui::Prompt::information(this, msg(MSG_NOENTRYFOUND3));
+        return;
+    }
+    if (!confirmLeave(m_calendar->selectedDate()))
+        return;
+    QStringList captions;
+    diaryResults results;
+    m_store.listAllEntries(&captions, &results);
+    Topen1 dialog(this, results, dirs.picdir);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenIndex() < 0)
+        return;
+    const diaryResult &chosen = dialog.diaries.at(dialog.chosenIndex());
+    (void)openEntry(chosen.entry, chosen.datum);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void Tmain1::deleteCommand()
+{
+    if (!openeddiary.opened)
+        return;
+    if (ui::Prompt::question(this, msg(MSG_DELETEENTRY)) != QMessageBox::Yes)
+        return;
+    const QDate day = openeddiary.openeddate;
+    const DeleteResult result = m_store.deleteEntry(openeddiary.entry, day);
+    if (!result.ok) {
+        ui::Prompt::error(this, result.error);
+        return;
+    }
+    if (!result.warning.isEmpty())
+        ui::Prompt::warning(this, result.warning);
+    m_calendar->refreshBadges();
+    setCalendarDateQuietly(day);
+    if (result.openAfter < 0)
+        AdvNeu1Execute();
+    else
+        (void)openEntry(result.openAfter, day);
+}
+
+} // namespace lrvzq
