@@ -3,7 +3,6 @@
 #include "RtfCodePages.h"
 
 #include <string_view>
-#include <unordered_map>
 
 namespace lrvzq::rtf {
 namespace {
@@ -36,9 +35,13 @@ enum Word : int {
     W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley,
 };
 
-const std::unordered_map<std::string_view, int> &words()
+struct WordEntry
 {
-    static const std::unordered_map<std::string_view, int> map = {
+    std::string_view name;
+    int id;
+};
+
+const WordEntry wordList[] = {
         {"fonttbl", W_fonttbl}, {"colortbl", W_colortbl}, {"stylesheet", W_stylesheet},
         {"info", W_info}, {"header", W_header}, {"headerl", W_header}, {"headerr", W_header},
         {"headerf", W_header}, {"footer", W_footer}, {"footerl", W_footer}, {"footerr", W_footer},
@@ -77,8 +80,54 @@ const std::unordered_map<std::string_view, int> &words()
         {"macpict", W_macpict}, {"pmmetafile", W_pmmetafile}, {"picw", W_picw}, {"pich", W_pich},
         {"picwgoal", W_picwgoal}, {"pichgoal", W_pichgoal}, {"picscalex", W_picscalex},
         {"picscaley", W_picscaley},
-    };
-    return map;
+};
+
+} // namespace
+
+// Open-addressing table over the control words: looking a word up is on the hot path of every
+// body read, so it avoids std::hash and allocations.
+class WordTable
+{
+public:
+    WordTable()
+    {
+        for (const WordEntry &e : wordList) {
+            size_t i = hash(e.name) & Mask;
+            while (m_slots[i].id != W_unknown)
+                i = (i + 1) & Mask;
+            m_slots[i] = e;
+        }
+    }
+    int find(std::string_view word) const
+    {
+        for (size_t i = hash(word) & Mask;; i = (i + 1) & Mask) {
+            const WordEntry &e = m_slots[i];
+            if (e.id == W_unknown)
+                return W_unknown;
+            if (e.name == word)
+                return e.id;
+        }
+    }
+
+private:
+    static constexpr size_t Size = 512;
+    static constexpr size_t Mask = Size - 1;
+    static size_t hash(std::string_view w)
+    {
+        size_t h = 2166136261u;
+        for (const char c : w)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 9);
+    }
+    WordEntry m_slots[Size] = {};
+};
+
+namespace {
+
+const WordTable &words()
+{
+    static const WordTable table;
+    return table;
 }
 
 int hexValue(char c)
@@ -113,7 +162,7 @@ ListKind kindOfNfc(int nfc)
 } // namespace
 
 Parser::Parser(const QByteArray &bytes, Sink *sink)
-    : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink)
+    : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink), m_words(&words())
 {
     m_stack.reserve(64);
 }
@@ -298,8 +347,7 @@ void Parser::controlWord()
     if (negative)
         value = -value;
     const int param = static_cast<int>(qBound<long long>((long long)INT_MIN, value, (long long)INT_MAX));
-    const auto it = words().find(word);
-    const int id = it == words().end() ? W_unknown : it->second;
+    const int id = word.size() > 32 ? W_unknown : m_words->find(word);
     if (id == W_bin) {
         flush();
         binary(hasParam ? param : 0);
@@ -675,6 +723,14 @@ void Parser::textRun()
     }
     if (m_st.chr.hidden && m_st.dest == Dest::Text)
         return;
+    if (m_st.dest == Dest::Text) {
+        // Most text is printable ASCII: take it in one piece.
+        const char *q = p;
+        while (q < m_p && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x80)
+            ++q;
+        m_run.append(QLatin1StringView(p, q - p));
+        p = q;
+    }
     const char16_t *t = table();
     for (; p < m_p; ++p) {
         const auto b = static_cast<unsigned char>(*p);
@@ -728,7 +784,7 @@ void Parser::flush()
     if (m_run.isEmpty())
         return;
     m_sink->text(m_run, m_st.chr);
-    m_run.clear();
+    m_run.resize(0); // keeps the capacity
 }
 
 void Parser::endParagraph()

@@ -78,6 +78,8 @@ public:
     virtual void finish(const ParaProps &, const CharProps &) {}
 };
 
+class WordTable;
+
 class Parser
 {
 public:
@@ -130,6 +132,7 @@ private:
     const char *m_p;
     const char *m_end;
     Sink *m_sink;
+    const WordTable *m_words;
     std::vector<State> m_stack;
     State m_st;
     int m_ignoredDepth = 0;
