@@ -82,7 +82,8 @@ QString imageName(const QByteArray &bytes)
 
 QImage placeholderImage(QSize size)
 {
-    size = size.boundedTo(QSize(2000, 2000)).expandedTo(QSize(8, 8));
+    // Drawn scaled to the picture's display size; the bitmap itself stays small.
+    size = size.boundedTo(QSize(256, 256)).expandedTo(QSize(8, 8));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(235, 235, 235));
     QPainter p(&image);

@@ -652,15 +652,21 @@ bool Parser::resolveList(int ls, int ilvl, ListKind *kind, int *start) const
     const auto ov = m_overrides.constFind(ls);
     if (ov == m_overrides.constEnd())
         return false;
-    for (const ListDef &def : m_lists) {
-        if (def.id != ov->listId || def.levels.isEmpty())
-            continue;
-        const ListLevel &level = def.levels.at(qBound(0, ilvl, int(def.levels.size()) - 1));
-        *kind = level.kind;
-        *start = (ov->startOverride >= 0 && ilvl == 0) ? ov->startOverride : level.start;
-        return true;
+    if (m_indexedLists != m_lists.size()) {
+        // The list table is complete before the text starts; index it once, first id wins.
+        m_listIndex.clear();
+        for (qsizetype i = m_lists.size() - 1; i >= 0; --i)
+            m_listIndex.insert(m_lists[i].id, int(i));
+        m_indexedLists = m_lists.size();
     }
-    return false;
+    const auto at = m_listIndex.constFind(ov->listId);
+    if (at == m_listIndex.constEnd() || m_lists[*at].levels.isEmpty())
+        return false;
+    const ListDef &def = m_lists[*at];
+    const ListLevel &level = def.levels.at(qBound(0, ilvl, int(def.levels.size()) - 1));
+    *kind = level.kind;
+    *start = (ov->startOverride >= 0 && ilvl == 0) ? ov->startOverride : level.start;
+    return true;
 }
 
 const char16_t *Parser::table() const

@@ -151,6 +151,8 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
     QList<ListDef> m_lists;
     QHash<int, ListOverride> m_overrides;
+    mutable QHash<int, int> m_listIndex; // list id -> index in m_lists
+    mutable qsizetype m_indexedLists = -1;
     ListOverride m_curOverride;
     int m_curOverrideLs = 0;
     Picture m_pict;

@@ -207,13 +207,20 @@ private:
         QTextImageFormat f;
         const bool drawable = pict.kind == "pngblip" || pict.kind == "jpegblip";
         if (drawable) {
-            QImageReader reader(new QBuffer(const_cast<QByteArray *>(&pict.data)));
-            reader.device()->open(QIODevice::ReadOnly);
-            const QSize own = reader.size();
-            delete reader.device();
+            QBuffer buffer;
+            buffer.setData(pict.data);
+            buffer.open(QIODevice::ReadOnly);
+            const QSize own = QImageReader(&buffer).size();
             if (size.isEmpty())
                 size = own;
-            f = RichText::makeImageFormat(m_doc, pict.data, !pict.fixed, scaled(size, pict));
+            // A small file can unpack to a huge bitmap: past the budget a placeholder is shown,
+            // the bytes are kept all the same.
+            const qint64 pixels = qint64(qMax(0, own.width())) * qMax(0, own.height());
+            if (pixels <= m_pixelBudget) {
+                f = RichText::makeImageFormat(m_doc, pict.data, !pict.fixed, scaled(size, pict));
+                if (!f.name().isEmpty())
+                    m_pixelBudget -= pixels;
+            }
         } else if (pict.kind.startsWith("dibitmap")) {
             QImage image = QImage::fromData(bmpFromDib(pict.data), "BMP");
             if (size.isEmpty())
@@ -253,6 +260,7 @@ private:
     QHash<qint64, QTextList *> m_wordLists;
     QTextList *m_lastList = nullptr;
     qint64 m_lastKey = 0;
+    qint64 m_pixelBudget = 200'000'000; // decoded picture pixels per read
 };
 
 class TextCollector : public rtf::Sink

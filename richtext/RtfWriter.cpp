@@ -89,21 +89,22 @@ private:
 
     int fontIndex(const QString &family)
     {
-        const int i = int(m_fonts.indexOf(family));
-        if (i >= 0)
-            return i;
+        const auto it = m_fontIndex.constFind(family);
+        if (it != m_fontIndex.constEnd())
+            return *it;
         m_fonts.append(family);
-        return int(m_fonts.size()) - 1;
+        return m_fontIndex[family] = int(m_fonts.size()) - 1;
     }
 
+    // Colour table index; 0 is "automatic".
     int colorIndex(const QColor &c)
     {
         const QRgb rgb = c.rgb() & 0xffffff;
-        const int i = int(m_colors.indexOf(rgb));
-        if (i >= 0)
-            return i + 1;
+        const auto it = m_colorIndex.constFind(rgb);
+        if (it != m_colorIndex.constEnd())
+            return *it;
         m_colors.append(rgb);
-        return int(m_colors.size());
+        return m_colorIndex[rgb] = int(m_colors.size());
     }
 
     void collectTables()
@@ -347,7 +348,9 @@ private:
     qreal m_defaultSize;
     QByteArray m_out;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
     QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
     QHash<QTextList *, int> m_lists;
 };
 

@@ -1,4 +1,5 @@
 // Damaged, truncated and hostile RTF loads what it can and never crashes or hangs.
+#include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 #include "richtext/RtfReader.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QTextDocument>
 
@@ -28,6 +31,41 @@ QByteArray garbage()
     for (int i = 0; i < 20000; ++i)
         b.append(char(rng.bounded(256)));
     return b;
+}
+
+// Many list definitions and many list paragraphs: resolving must not scan the table per paragraph.
+QByteArray manyLists()
+{
+    QByteArray b("{\\rtf1{\\*\\listtable");
+    for (int i = 1; i <= 20000; ++i)
+        b += "{\\list{\\listlevel\\levelnfc0}\\listid" + QByteArray::number(i) + '}';
+    b += "}{\\*\\listoverridetable{\\listoverride\\listid20000\\ls1}}";
+    for (int i = 0; i < 20000; ++i)
+        b += "\\pard\\ls1 x\\par";
+    return b + '}';
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG header announcing 20000 x 20000 pixels: the reader must not try to unpack it.
+QByteArray hugePngPicture()
+{
+    const auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray ihdr = "IHDR" + be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
+    return "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.toHex() + "}b}";
 }
 
 QByteArray hostileFixture(const char *name)
@@ -63,6 +101,8 @@ std::vector<Hostile> cases()
         {"longControlWord", "{\\rtf1 \\" + QByteArray(100000, 'a') + " x}", "x"},
         {"unknownDestinationsSkipped", "{\\rtf1{\\*\\foo secret}{\\*\\bar{\\x more}}seen}", "seen"},
         {"binaryGarbage", garbage(), nullptr},
+        {"manyListsAndParagraphs", manyLists(), nullptr},
+        {"hugePictureDimensions", hugePngPicture(), "a\uFFFCb"},
         {"fuzzCrashes", hostileFixture("fuzz_found.rtf"), nullptr},
     };
 }
@@ -95,6 +135,25 @@ TEST(RtfHostile, NotRtfIsRefusedByTheReaderButLoadsAsPlainBody)
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(RichText::loadBytes(&doc, "plain {\\rtf1 later}"));
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("plain {\\rtf1 later}"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RtfHostile, HugePictureKeepsBytesBehindAPlaceholder)
+{
+    const QByteArray rtf = hugePngPicture();
+    QTextDocument doc;
+    ASSERT_TRUE(RichText::loadBytes(&doc, rtf));
+    const QTextImageFormat img = RichText::charFormatAt(&doc, 1).toImageFormat();
+    EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QStringLiteral("pngblip"));
+    EXPECT_TRUE(img.property(RichText::ImageDataProperty).toByteArray().startsWith("\x89PNG"));
+    EXPECT_DOUBLE_EQ(img.width(), 20);
+    const QImage shown = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(shown.width(), 256);
+    EXPECT_TRUE(RichText::saveBytes(doc).contains(rtf.mid(rtf.indexOf("89504e47"), 40)));
 }
 
 } // namespace
