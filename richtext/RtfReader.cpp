@@ -33,6 +33,7 @@ RichText::ListType typeOf(ListKind kind)
 }
 
 constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch at 96 pixels per inch
+constexpr int MaxListItems = 500;
 
 // A device-independent bitmap inside \dibitmap has no file header; QImage needs one.
 QByteArray bmpFromDib(const QByteArray &dib)
@@ -188,6 +189,12 @@ private:
                                        : -(qint64(int(kind)) << 40 | qint64(level) << 32 | quint32(start));
         QTextList *list = para.ls > 0 ? m_wordLists.value(key)
                                       : (m_lastKey == key ? m_lastList : nullptr);
+        if (list && list->count() >= MaxListItems) {
+            // Qt renumbers a whole list on every change; very long lists go on in a new list
+            // that starts where the full one stopped.
+            start = RichText::listStart(list->format()) + list->count();
+            list = nullptr;
+        }
         if (list) {
             list->add(m_cursor.block());
         } else {

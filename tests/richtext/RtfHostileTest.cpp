@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTextBlock>
 #include <QUrl>
 #include <QRandomGenerator>
 #include <QTextDocument>
@@ -154,6 +155,24 @@ TEST(RtfHostile, HugePictureKeepsBytesBehindAPlaceholder)
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(shown.width(), 256);
     EXPECT_TRUE(RichText::saveBytes(doc).contains(rtf.mid(rtf.indexOf("89504e47"), 40)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RtfHostile, VeryLongListsKeepCounting)
+{
+    QByteArray rtf("{\\rtf1");
+    for (int i = 0; i < 1200; ++i)
+        rtf += "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3}x\\par";
+    QTextDocument doc;
+    ASSERT_TRUE(RichText::loadBytes(&doc, rtf + '}'));
+    EXPECT_EQ(RichText::listItemText(doc.firstBlock()), QStringLiteral("3."));
+    EXPECT_EQ(RichText::listItemText(doc.lastBlock()), QStringLiteral("1202."));
+    QTextDocument again;
+    ASSERT_TRUE(RichText::loadBytes(&again, RichText::saveBytes(doc)));
+    EXPECT_EQ(RichText::listItemText(again.lastBlock()), QStringLiteral("1202."));
 }
 
 } // namespace
