@@ -34,6 +34,7 @@ RichText::ListType typeOf(ListKind kind)
 
 constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch at 96 pixels per inch
 constexpr int MaxListItems = 500;
+constexpr int ListIndentTwips = 600; // one list level: QTextDocument's indent width of 40 px
 
 // A device-independent bitmap inside \dibitmap has no file header; QImage needs one.
 QByteArray bmpFromDib(const QByteArray &dib)
@@ -168,6 +169,8 @@ private:
         if (kind == ListKind::None) {
             bf.setLeftMargin(para.li / TwipsPerPixel);
             bf.setTextIndent(para.fi / TwipsPerPixel);
+        } else if (const int extra = para.li - ListIndentTwips * (level + 1); extra > 0) {
+            bf.setLeftMargin(extra / TwipsPerPixel); // the list level gives the rest
         }
         m_cursor.setBlockFormat(bf);
         QTextBlock block = m_cursor.block();

@@ -161,16 +161,20 @@ private:
             const QTextListFormat f = ordered[i]->format();
             const RichText::ListType type = RichText::listType(f);
             const QByteArray nfc = num(levelNfc(type));
-            m_out += "\n{\\list\\listtemplateid" + num(1000 + i + 1) + "\\listsimple1{\\listlevel\\levelnfc"
-                     + nfc + "\\levelnfcn" + nfc + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat"
-                     + num(RichText::listStart(f)) + "\\levelspace0\\levelindent0";
-            if (type == RichText::ListType::Bullet)
-                m_out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
-            else
-                m_out += "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
-            const int li = ListIndentTwips * qMax(1, f.indent());
-            m_out += "\\fi-360\\li" + num(li) + "\\lin" + num(li) + " }{\\listname ;}\\listid"
-                     + num(1000 + i + 1) + '}';
+            // Nine equal levels so that \\ilvl can carry the paragraph's indent level.
+            m_out += "\n{\\list\\listtemplateid" + num(1000 + i + 1) + "\\listhybrid";
+            for (int level = 0; level < 9; ++level) {
+                m_out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
+                         + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + num(RichText::listStart(f))
+                         + "\\levelspace0\\levelindent0";
+                if (type == RichText::ListType::Bullet)
+                    m_out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                else
+                    m_out += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
+                const QByteArray li = num(ListIndentTwips * (level + 1));
+                m_out += "\\fi-360\\li" + li + "\\lin" + li + " }";
+            }
+            m_out += "{\\listname ;}\\listid" + num(1000 + i + 1) + '}';
         }
         m_out += "}\n{\\*\\listoverridetable";
         for (int i = 0; i < ordered.size(); ++i)
@@ -241,7 +245,8 @@ private:
         const QTextListFormat f = list->format();
         const RichText::ListType type = RichText::listType(f);
         const int start = RichText::listStart(f);
-        const int li = ListIndentTwips * qMax(1, f.indent());
+        const int level = qBound(0, f.indent() - 1, 8);
+        const int li = ListIndentTwips * (level + 1) + twips(qMax<qreal>(0, b.blockFormat().leftMargin()));
         m_out += "{\\pntext\\f0 ";
         writeText(RichText::listItemText(b));
         m_out += "\\tab}{\\*\\pn";
@@ -250,7 +255,7 @@ private:
         else
             m_out += QByteArray("\\pnlvlbody\\pnf0\\pnindent360\\pnstart") + num(start) + pnKeyword(type)
                      + "{\\pntxta.}}";
-        m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl0\\fi-360\\li" + num(li);
+        m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl" + num(level) + "\\fi-360\\li" + num(li);
     }
 
     void writeCharFormat(const QTextCharFormat &f)

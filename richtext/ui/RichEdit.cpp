@@ -235,6 +235,18 @@ void RichEdit::setListFormat(RichText::ListType type, int start)
     viewport()->update();
 }
 
+int RichEdit::paragraphIndentTwips() const
+{
+    return qRound(textCursor().blockFormat().leftMargin() * 15);
+}
+
+void RichEdit::setParagraphIndentTwips(int twips)
+{
+    QTextBlockFormat f;
+    f.setLeftMargin(qMax(0, twips) / 15.0);
+    textCursor().mergeBlockFormat(f);
+}
+
 QColor RichEdit::pageColor() const
 {
     return RichText::pageColor(document());

@@ -58,6 +58,11 @@ public:
     int listStart() const;
     void setListFormat(RichText::ListType type, int start = 1);
 
+    // Start indent of the selected paragraphs in twips beyond their list level (list numbering
+    // on Tab moves it in 300-twip steps).
+    int paragraphIndentTwips() const;
+    void setParagraphIndentTwips(int twips);
+
     // Background colour of the whole control (the entry's page colour).
     QColor pageColor() const;
     void setPageColor(const QColor &color);

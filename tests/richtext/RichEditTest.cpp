@@ -163,6 +163,12 @@ TEST(RichEdit, FindSelectsNextMatchAndListsFromStartNumber)
     EXPECT_EQ(e.edit.listType(), RichText::ListType::UpperRoman);
     EXPECT_EQ(e.edit.listStart(), 4);
     EXPECT_EQ(RichText::listItemText(e.edit.document()->lastBlock()), QStringLiteral("V."));
+    e.edit.setParagraphIndentTwips(e.edit.paragraphIndentTwips() + 300);
+    RichEdit reloaded;
+    ASSERT_TRUE(reloaded.loadBytes(e.edit.saveBytes()));
+    reloaded.setSelection(18, 0);
+    EXPECT_EQ(reloaded.paragraphIndentTwips(), 300);
+    EXPECT_EQ(reloaded.listType(), RichText::ListType::UpperRoman);
     const QImage shot = e.edit.viewport()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
 }

@@ -175,6 +175,26 @@ std::vector<RoundTrip> cases()
         listCase("upperLettersFromThree", RichText::ListType::UpperLetter, 3, "D."),
         listCase("lowerRoman", RichText::ListType::LowerRoman, 1, "ii."),
         listCase("upperRomanFromNine", RichText::ListType::UpperRoman, 9, "X."),
+        {"nestedListWithExtraIndent",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("outer"));
+             RichText::setListFormat(c, RichText::ListType::Arabic, 1);
+             c.insertBlock();
+             c.insertText(QStringLiteral("inner"));
+             QTextCursor inner(c);
+             inner.createList(RichText::makeListFormat(RichText::ListType::LowerLetter, 1, 2));
+             QTextBlockFormat bf = c.blockFormat();
+             bf.setLeftMargin(20);
+             c.setBlockFormat(bf);
+         },
+         [](const QTextDocument &doc) {
+             const QTextBlock inner = doc.lastBlock();
+             ASSERT_NE(inner.textList(), nullptr);
+             EXPECT_EQ(inner.textList()->format().indent(), 2);
+             EXPECT_DOUBLE_EQ(inner.blockFormat().leftMargin(), 20);
+             EXPECT_EQ(RichText::listItemText(inner), QStringLiteral("a."));
+             EXPECT_EQ(doc.firstBlock().textList()->format().indent(), 1);
+         }},
         imageCase("pictureFromPng", "PNG", "pngblip"),
         imageCase("pictureFromJpeg", "JPEG", "jpegblip"),
         {"nonAscii",
