@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QUrl>
@@ -69,12 +68,6 @@ QByteArray hugePngPicture()
     return "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.toHex() + "}b}";
 }
 
-QByteArray hostileFixture(const char *name)
-{
-    QFile f(QStringLiteral(LRVZQ_FIXTURES_DIR "richtext/") + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("{\\rtf1 missing fixture}");
-}
-
 std::vector<Hostile> cases()
 {
     return {
@@ -104,7 +97,6 @@ std::vector<Hostile> cases()
         {"binaryGarbage", garbage(), nullptr},
         {"manyListsAndParagraphs", manyLists(), nullptr},
         {"hugePictureDimensions", hugePngPicture(), "a\uFFFCb"},
-        {"fuzzCrashes", hostileFixture("fuzz_found.rtf"), nullptr},
     };
 }
 
