@@ -182,8 +182,15 @@ void setListFormat(QTextCursor &cursor, ListType type, int start)
         indent = old->format().indent();
     QTextList *list = nullptr;
     for (;; block = block.next()) {
-        if (QTextList *old = block.textList())
+        if (QTextList *old = block.textList()) {
+            // Qt keeps a removed paragraph indented by the list's indent; a paragraph that
+            // leaves a list goes back to the margin.
             old->remove(block);
+            QTextCursor at(block);
+            QTextBlockFormat bf = block.blockFormat();
+            bf.setIndent(0);
+            at.setBlockFormat(bf);
+        }
         if (type != ListType::None) {
             if (!list) {
                 QTextCursor at(block);

@@ -172,12 +172,12 @@ private:
         } else if (const int extra = para.li - ListIndentTwips * (level + 1); extra > 0) {
             bf.setLeftMargin(extra / TwipsPerPixel); // the list level gives the rest
         }
-        m_cursor.setBlockFormat(bf);
         QTextBlock block = m_cursor.block();
-        if (block.length() <= 1)
-            m_cursor.setBlockCharFormat(charFormat(props));
         if (QTextList *old = block.textList())
             old->remove(block);
+        m_cursor.setBlockFormat(bf); // after leaving a list: drops the indent Qt leaves behind
+        if (block.length() <= 1)
+            m_cursor.setBlockCharFormat(charFormat(props));
         if (kind != ListKind::None)
             addToList(para, kind, start, level);
         else

@@ -123,6 +123,13 @@ TEST(ListMarkers, StartNumberIsShownAndCountsOn)
     EXPECT_EQ(RichText::listItemText(doc.firstBlock().next()), QStringLiteral("8."));
     EXPECT_EQ(doc.lastBlock().textList(), nullptr);
     EXPECT_TRUE(RichText::drawsOwnMarkers(doc.firstBlock().textList()->format()));
+    QTextCursor first(doc.firstBlock());
+    RichText::setListFormat(first, RichText::ListType::None);
+    EXPECT_EQ(doc.firstBlock().textList(), nullptr);
+    EXPECT_EQ(doc.firstBlock().blockFormat().indent(), 0) << "leaving the list leaves no indent";
+    EXPECT_EQ(RichText::listItemText(doc.firstBlock().next()), QStringLiteral("7."));
+    first.setPosition(0);
+    RichText::setListFormat(first, RichText::ListType::Arabic, 7);
 
     // The marker is painted left of the text, where Qt would have drawn its own.
     doc.setDocumentMargin(4);
