@@ -132,15 +132,18 @@ void DiaryStartup::login()
     if (m_hooks.autoLogin)
         m_loggedIn = m_hooks.autoLogin(*m_main);
     if (m_loggedIn) {
+        m_main->restoreWindowState();
         m_main->show();
         return;
     }
     if (m_hooks.showLogin) {
         m_loggedIn = m_hooks.showLogin(*m_main);
-        if (m_loggedIn)
+        if (m_loggedIn) {
+            m_main->restoreWindowState();
             m_main->show();
-        else
+        } else {
             m_main->termIm = true;
+        }
         return;
     }
     // Until accounts exist the window opens without a login.

@@ -1,4 +1,4 @@
-#include "app/DiaryStartup.h"
+#include "app/DiaryParts.h"
 
 #include <QApplication>
 
@@ -7,6 +7,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lorvenda ZQ"));
-    lrvzq::DiaryStartup startup;
+    lrvzq::DiaryStartup startup(lrvzq::standardHooks());
     return startup.run(app.arguments().mid(1));
 }

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,8 +305,24 @@ void Tmain1::setEditor(QTextEdit *editor)
     m_editor->show();
 }
 
+// The entry commands' keys win over the editor's own bindings (Ctrl+D deletes a character in some
+// key schemes).
+bool Tmain1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QAction *a : {m_advNeu, m_openDiaries, m_saveEntry, m_deleteEntry})
+            if (a->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Tmain1::connectEditor()
 {
+    m_editor->installEventFilter(this);
     connect(m_editor, &QTextEdit::textChanged, this, &Tmain1::editorChanged, Qt::UniqueConnection);
     connect(m_titleEdit, &QLineEdit::textChanged, this, &Tmain1::titleChanged, Qt::UniqueConnection);
 }
@@ -516,6 +533,7 @@ void Tmain1::startDiary(const LoggedInUser &loggedIn, bool automatic)
     if (applySettings)
         applySettings(*this);
     m_autoLogOff->setEnabled(automatic || autoLoginExists(dirs.workingdir));
+    emit userLoggedIn();
     openUsersDiary();
     m_calendar->refreshBadges();
 }

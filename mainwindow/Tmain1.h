@@ -157,8 +157,13 @@ public:
     // Loads every interface text of the window in the current language.
     virtual void loadLang();
 
+signals:
+    // A user logged in; userdir and user are set.
+    void userLoggedIn();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
