@@ -178,6 +178,7 @@ private:
     // Document revision when a key went down, to tell whether the key edited the text.
     QHash<int, int> m_revisionAtPress;
     bool m_smileysLoaded = false;
+    bool m_forwardingKey = false;
 };
 
 } // namespace editing

@@ -6,7 +6,9 @@
 #include "ListNumbering.h"
 #include "richtext/ui/RichEdit.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -27,7 +29,7 @@ ListKey listKeyOf(int key)
 
 bool EditingCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_editor)
+    if (watched != m_editor || m_forwardingKey)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -57,9 +59,19 @@ bool EditingCommands::handleKeyPress(QKeyEvent *event)
         runEditorKey(int(key));
         return true;
     }
-    if (!(event->modifiers() & Qt::ControlModifier) && listKeyOf(event->key()) != ListKey::Other)
-        m_revisionAtPress.insert(event->key(), m_editor->document()->revision());
-    return false;
+    if ((event->modifiers() & Qt::ControlModifier) || listKeyOf(event->key()) == ListKey::Other
+        || !m_editor->textCursor().currentList())
+        return false;
+    // In a list, the key's own edit becomes an edit block of its own (typed text would otherwise
+    // merge with it), so that the list change on release can join exactly this step.
+    m_revisionAtPress.insert(event->key(), m_editor->document()->revision());
+    QTextCursor step(m_editor->document());
+    step.beginEditBlock();
+    m_forwardingKey = true;
+    QCoreApplication::sendEvent(m_editor, event);
+    m_forwardingKey = false;
+    step.endEditBlock();
+    return true;
 }
 
 void EditingCommands::handleKeyRelease(QKeyEvent *event)
