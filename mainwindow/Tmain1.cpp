@@ -402,7 +402,7 @@ void Tmain1::showUpdateIndicator()
 void Tmain1::loadLang()
 {
     for (int i = 0; i < int(std::size(kPages)); ++i)
-        m_ribbon->setTabText(i, mainText(kPages[i].key, kPages[i].english));
+        m_ribbon->setTabText(i, mainText(kPages[i].key, kPages[i].english).replace(QLatin1Char('&'), QStringLiteral("&&")));
     for (int i = 0; i < int(std::size(kSidePages)); ++i) {
         const SideText &s = kSidePages[i];
         m_sidePane->setItemText(i, mainText(s.titleKey, s.title));
