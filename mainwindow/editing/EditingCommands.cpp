@@ -65,8 +65,8 @@ EditingCommands::EditingCommands(RichEdit *editor, const DirectorySet &dirs, QWi
 EditingCommands::~EditingCommands()
 {
     // Pages the ribbon never took over would otherwise be left behind.
-    for (QWidget *page : {static_cast<QWidget *>(m_formatting), static_cast<QWidget *>(m_importExport),
-                          static_cast<QWidget *>(m_about), m_smileyPage}) {
+    for (QWidget *page : {static_cast<QWidget *>(m_formatting.data()), static_cast<QWidget *>(m_importExport.data()),
+                          static_cast<QWidget *>(m_about.data()), m_smileyPage.data()}) {
         if (page && !page->parent())
             delete page;
     }
@@ -235,6 +235,26 @@ void EditingCommands::refreshCommandStates()
     RichEditCopyOut->setEnabled(hasSelection);
 }
 
+FormattingPage *EditingCommands::formattingPage() const
+{
+    return m_formatting;
+}
+
+ImportExportPage *EditingCommands::importExportPage() const
+{
+    return m_importExport;
+}
+
+AboutPage *EditingCommands::aboutPage() const
+{
+    return m_about;
+}
+
+QWidget *EditingCommands::smileyPage() const
+{
+    return m_smileyPage;
+}
+
 QList<QAction *> EditingCommands::quickAccessActions() const
 {
     return {RichEditUndo, RichEditReDo, QuickSave1, QuickSettings1, QuickLanguage1};
@@ -257,7 +277,7 @@ QString EditingCommands::importExportPageCaption()
 
 QString EditingCommands::aboutPageCaption()
 {
-    return text("tab_about", "Help & Info");
+    return text("tab_about", "Help / Info");
 }
 
 void EditingCommands::loadLang()

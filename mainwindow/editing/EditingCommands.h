@@ -52,15 +52,15 @@ public:
     ~EditingCommands() override;
 
     // Ribbon pages (created parentless; the ribbon takes them over) and their captions.
-    FormattingPage *formattingPage() const { return m_formatting; }
-    ImportExportPage *importExportPage() const { return m_importExport; }
-    AboutPage *aboutPage() const { return m_about; }
+    FormattingPage *formattingPage() const;
+    ImportExportPage *importExportPage() const;
+    AboutPage *aboutPage() const;
     static QString formattingPageCaption();
     static QString importExportPageCaption();
     static QString aboutPageCaption();
 
     // The smiley page of the side pane: header text and the picker list.
-    QWidget *smileyPage() const { return m_smileyPage; }
+    QWidget *smileyPage() const;
     QListWidget *smileyList() const { return m_smileyList; }
     // Fills the picker from curdir + "smilies/" (once per run, at start-up).
     void loadSmileys();
@@ -167,10 +167,11 @@ private:
     RichEdit *m_editor;
     const DirectorySet &m_dirs;
     QWidget *m_window;
-    FormattingPage *m_formatting = nullptr;
-    ImportExportPage *m_importExport = nullptr;
-    AboutPage *m_about = nullptr;
-    QWidget *m_smileyPage = nullptr;
+    // Guarded: the ribbon and the side pane own the pages once they took them over.
+    QPointer<FormattingPage> m_formatting;
+    QPointer<ImportExportPage> m_importExport;
+    QPointer<AboutPage> m_about;
+    QPointer<QWidget> m_smileyPage;
     QListWidget *m_smileyList = nullptr;
     QMenu *m_contextMenu = nullptr;
     QPointer<FindDialog> m_findDialog;

@@ -60,7 +60,7 @@ void FormattingPage::buildClipboard()
 {
     QWidget *body = clipboardGroup->body();
     PasteButton1 = ribbonButton(QStringLiteral("PasteButton1"), body, true);
-    PasteButton1->setIcon(glyphIcon(QStringLiteral("⎗"), QColor(40, 60, 100), 28));
+    PasteButton1->setIcon(clipboardIcon());
     CutButton1 = ribbonButton(QStringLiteral("CutButton1"), body);
     CutButton1->setIcon(glyphIcon(QStringLiteral("✂")));
     CopyButton1 = ribbonButton(QStringLiteral("CopyButton1"), body);
@@ -142,7 +142,7 @@ void FormattingPage::buildColours()
 void FormattingPage::buildSearchAndInsert()
 {
     AdvGlowButton1 = ribbonButton(QStringLiteral("AdvGlowButton1"), searchGroup->body(), true);
-    AdvGlowButton1->setIcon(glyphIcon(QStringLiteral("⌕"), QColor(40, 60, 100), 28));
+    AdvGlowButton1->setIcon(magnifierIcon());
     auto *searchLayout = new QHBoxLayout(searchGroup->body());
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->addWidget(AdvGlowButton1);

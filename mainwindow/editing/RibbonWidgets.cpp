@@ -95,6 +95,40 @@ QIcon pictureIcon()
     return QIcon(pixmap);
 }
 
+QIcon clipboardIcon()
+{
+    QPixmap pixmap(28, 28);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(110, 70, 30), 1.5));
+    p.setBrush(QColor(205, 150, 90));
+    p.drawRoundedRect(QRectF(4.5, 4.5, 19, 22), 2, 2);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7.5, 8.5, 13, 15));
+    p.setBrush(QColor(150, 150, 160));
+    p.drawRoundedRect(QRectF(9.5, 2.5, 9, 5), 1.5, 1.5);
+    p.setPen(QPen(QColor(90, 110, 150), 1));
+    for (int y = 12; y <= 20; y += 3)
+        p.drawLine(QPointF(9.5, y), QPointF(18.5, y));
+    return QIcon(pixmap);
+}
+
+QIcon magnifierIcon()
+{
+    QPixmap pixmap(28, 28);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 70), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(17, 17), QPointF(25, 25));
+    p.setPen(QPen(QColor(40, 60, 100), 2.5));
+    p.setBrush(QColor(210, 230, 250));
+    p.drawEllipse(QPointF(11.5, 11.5), 8, 8);
+    return QIcon(pixmap);
+}
+
 ColorSelectorButton::ColorSelectorButton(const QString &objectName, const QString &glyph, QWidget *parent)
     : QToolButton(parent), m_glyph(glyph)
 {

@@ -32,6 +32,8 @@ QToolButton *ribbonButton(const QString &objectName, QWidget *parent, bool large
 QIcon glyphIcon(const QString &glyph, const QColor &colour = QColor(40, 60, 100), int pixelSize = 24);
 QIcon alignmentIcon(Qt::Alignment alignment);
 QIcon pictureIcon();
+QIcon clipboardIcon();
+QIcon magnifierIcon();
 
 // A button that shows a colour and lets the user pick another through the colour dialog.
 class ColorSelectorButton : public QToolButton
