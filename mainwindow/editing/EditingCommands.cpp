@@ -7,7 +7,7 @@
 #include "RibbonWidgets.h"
 #include "app/DirectorySet.h"
 #include "richtext/ui/RichEdit.h"
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +21,8 @@
 #include <QVBoxLayout>
 
 namespace lrvzq::editing {
-namespace {
 
-QString text(const char *key, const char *english)
-{
-    return translate(QStringLiteral("main"), QLatin1String(key), QString::fromUtf8(english));
-}
+namespace {
 
 QAction *makeAction(QObject *owner, const char *name, const QKeySequence &shortcut = {})
 {

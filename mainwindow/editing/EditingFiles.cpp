@@ -12,7 +12,7 @@
 #include "richtext/RtfWriter.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +25,10 @@
 #include <QUrl>
 
 namespace lrvzq::editing {
+
 namespace {
 
 using ui::Prompt;
-
-QString text(const char *key, const char *english)
-{
-    return translate(QStringLiteral("main"), QLatin1String(key), QString::fromUtf8(english));
-}
 
 QString pictureFilter()
 {
@@ -122,7 +118,7 @@ bool EditingCommands::insertPictureFile(const QString &path, bool resizable)
         return false;
     }
     if (!m_editor->insertPicture(bytes, resizable)) {
-        reportFileError(m_window, path, text("msg_picture_unreadable", "The picture could not be loaded."));
+        reportFileError(m_window, path, messageText("msg_picture_unreadable", "The picture could not be loaded."));
         return false;
     }
     return true;
@@ -131,8 +127,10 @@ bool EditingCommands::insertPictureFile(const QString &path, bool resizable)
 bool EditingCommands::insertPicture()
 {
     const QString folder = recallFolder(userdir(), QStringLiteral("picdir"));
-    const QString path = Prompt::openFile(m_window, text("popup_insert", "Insert picture"), folder,
-                                          pictureFilter());
+    const QString caption = text("popup_insert", "Insert picture");
+    const QString filter = pictureFilter();
+    releaseLanguageFile();
+    const QString path = Prompt::openFile(m_window, caption, folder, filter);
     if (path.isEmpty())
         return false;
     if (!insertPictureFile(path, true))
@@ -169,13 +167,16 @@ bool EditingCommands::insertSmiley(int row)
 
 bool EditingCommands::exportRtf()
 {
-    const QString chosen = Prompt::saveFile(m_window, text("export_richtext", "Export"), userdir(), rtfFilter());
+    const QString caption = text("export_richtext", "Export");
+    const QString filter = rtfFilter();
+    releaseLanguageFile();
+    const QString chosen = Prompt::saveFile(m_window, caption, userdir(), filter);
     if (chosen.isEmpty())
         return false;
     const QString target = withRtfExtension(chosen);
     // The dialog asked about the name it showed, not about the one with the new extension.
     if (target != chosen && QFileInfo::exists(target)) {
-        const QString question = text("msg_overwrite_export",
+        const QString question = messageText("msg_overwrite_export",
                                       "The file \"%1\" already exists. Do you want to replace it?")
                                      .arg(QDir::toNativeSeparators(target));
         if (Prompt::question(m_window, question) != QMessageBox::Yes)
@@ -191,7 +192,10 @@ bool EditingCommands::exportRtf()
 
 bool EditingCommands::importRtf()
 {
-    const QString path = Prompt::openFile(m_window, text("import_richtext", "Import"), userdir(), rtfFilter());
+    const QString caption = text("import_richtext", "Import");
+    const QString filter = rtfFilter();
+    releaseLanguageFile();
+    const QString path = Prompt::openFile(m_window, caption, userdir(), filter);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
@@ -226,9 +230,9 @@ void EditingCommands::reportLaunch(int result, const QString &program)
 {
     const QString name = QFileInfo(program).fileName();
     if (LaunchResult(result) == LaunchResult::NotInstalled)
-        Prompt::information(m_window, text("msg_program_missing", "The program \"%1\" is not installed.").arg(name));
+        Prompt::information(m_window, messageText("msg_program_missing", "The program \"%1\" is not installed.").arg(name));
     else if (LaunchResult(result) == LaunchResult::Failed)
-        Prompt::error(m_window, text("msg_program_failed", "The program \"%1\" could not be started.").arg(name));
+        Prompt::error(m_window, messageText("msg_program_failed", "The program \"%1\" could not be started.").arg(name));
 }
 
 bool EditingCommands::startImportWizard()

@@ -6,7 +6,7 @@
 #include "RibbonWidgets.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -38,9 +38,7 @@ void showSize(QComboBox *selector, qreal points)
 
 void reportNotANumber(QWidget *window, const QString &textValue)
 {
-    ui::Prompt::error(window, translate(QStringLiteral("main"), QStringLiteral("msg_notanumber"),
-                                        QStringLiteral("'%1' is not a valid integer value."))
-                                  .arg(textValue));
+    ui::Prompt::error(window, messageText("msg_notanumber", "'%1' is not a valid integer value.").arg(textValue));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "FindDialog.h"
 
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,14 +13,6 @@
 #include <QVBoxLayout>
 
 namespace lrvzq::editing {
-namespace {
-
-QString text(const char *key, const char *english)
-{
-    return translate(QStringLiteral("main"), QLatin1String(key), QString::fromUtf8(english));
-}
-
-} // namespace
 
 FindDialog::FindDialog(QWidget *parent)
     : QDialog(parent),
@@ -89,6 +81,7 @@ void FindDialog::loadTexts()
     wholeWordBox->setText(text("find_wholeword", "Whole word only"));
     findNextButton->setText(text("find_next", "Find next"));
     cancelButton->setText(text("find_cancel", "Cancel"));
+    releaseLanguageFile();
 }
 
 QString FindDialog::findText() const

@@ -1,7 +1,7 @@
 #include "FormattingPage.h"
 
 #include "RibbonWidgets.h"
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -12,12 +12,8 @@
 #include <QVBoxLayout>
 
 namespace lrvzq::editing {
-namespace {
 
-QString text(const char *key, const char *english)
-{
-    return translate(QStringLiteral("main"), QLatin1String(key), QString::fromUtf8(english));
-}
+namespace {
 
 QToolButton *styleButton(const QString &name, const QString &letter, QWidget *parent,
                          void (QFont::*style)(bool))

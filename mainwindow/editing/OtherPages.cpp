@@ -1,18 +1,14 @@
 #include "OtherPages.h"
 
 #include "RibbonWidgets.h"
-#include "settings/Translate.h"
+#include "EditingTexts.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
 
 namespace lrvzq::editing {
-namespace {
 
-QString text(const char *key, const char *english)
-{
-    return translate(QStringLiteral("main"), QLatin1String(key), QString::fromUtf8(english));
-}
+namespace {
 
 QToolButton *addLargeButton(RibbonGroup *group, const QString &name, const QString &glyph)
 {
