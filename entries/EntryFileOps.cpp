@@ -1,5 +1,6 @@
 #include "EntryFileOps.h"
 
+#include "CipherKey.h"
 #include "TDCP_blowfish.h"
 
 #include <QDir>
@@ -178,27 +179,54 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 }
 
 namespace {
-QByteArray transform(const QByteArray &in, bool encrypt)
+
+// Keying Blowfish costs as much as decrypting several kilobytes, and every file starts from the same
+// key and IV: each thread keeps one keyed cipher and resets its chaining value per file (the state
+// Init would give). The schedule is rebuilt when the program's key text changes.
+struct KeyedCipher
 {
     TDCP_blowfish cipher;
-    QByteArray out = in;
-    // Keying with the built-in text cannot fail; an empty result would be caught by the digests.
-    if (!cipher.initWithProgramKey())
-        return {};
-    const bool ok = encrypt ? cipher.encryptInPlace(out) : cipher.decryptInPlace(out);
-    cipher.Burn();
-    return ok ? out : QByteArray();
+    QString keyText;
+};
+
+TDCP_blowfish *freshCipher()
+{
+    thread_local KeyedCipher keyed;
+    const QString keyText = cipherKeyText();
+    if (!keyed.cipher.isInitialized() || keyed.keyText != keyText) {
+        if (!keyed.cipher.initWithKeyText(keyText))
+            return nullptr;
+        keyed.keyText = keyText;
+    } else if (!keyed.cipher.Reset()) {
+        return nullptr;
+    }
+    return &keyed.cipher;
 }
+
 } // namespace
+
+bool encryptInPlace(QByteArray &data)
+{
+    TDCP_blowfish *cipher = freshCipher();
+    return cipher && cipher->encryptInPlace(data);
+}
+
+bool decryptInPlace(QByteArray &data)
+{
+    TDCP_blowfish *cipher = freshCipher();
+    return cipher && cipher->decryptInPlace(data);
+}
 
 QByteArray encryptBytes(const QByteArray &plain)
 {
-    return transform(plain, true);
+    QByteArray data = plain;
+    return encryptInPlace(data) ? data : QByteArray();
 }
 
 QByteArray decryptBytes(const QByteArray &cipher)
 {
-    return transform(cipher, false);
+    QByteArray data = cipher;
+    return decryptInPlace(data) ? data : QByteArray();
 }
 
 } // namespace lrvzq::entryfs

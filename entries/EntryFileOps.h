@@ -33,8 +33,10 @@ void setFileStepHook(FileStepHook hook);
 
 [[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error);
 
-// The fixed cipher over a whole file's bytes, in memory; the result equals what the stream form
-// writes to the disk.
+// The fixed cipher over a whole file's bytes, in memory, each call starting from the freshly keyed
+// state; the result equals what the stream form writes to the disk.
+[[nodiscard]] bool encryptInPlace(QByteArray &data);
+[[nodiscard]] bool decryptInPlace(QByteArray &data);
 QByteArray encryptBytes(const QByteArray &plain);
 QByteArray decryptBytes(const QByteArray &cipher);
 

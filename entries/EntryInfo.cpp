@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace lrvzq {
@@ -34,19 +35,38 @@ QDateTime nullForZero(const QDateTime &dt)
     return dt;
 }
 
+// The keys of one section, read in one pass with the rules of the INI reader (IniFile): section and
+// key names without regard to case, the first occurrence of a key counts, values trimmed and freed
+// of one pair of surrounding quotes, ";" and "#" lines are comments.
 class InfoReader
 {
 public:
     InfoReader(const QString &text, const QString &section)
-        : m_lines(IniFile::splitLines(text))
-        , m_section(section)
     {
+        bool inSection = false;
+        for (const QString &line : IniFile::splitLines(text)) {
+            const QString t = line.trimmed();
+            const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.indexOf(QLatin1Char(']')) : -1;
+            if (close > 0) {
+                if (inSection)
+                    break;
+                inSection = t.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            if (!inSection || t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype eq = t.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString key = t.left(eq).trimmed().toLower();
+            if (!m_values.contains(key))
+                m_values.insert(key, unquoted(t.mid(eq + 1).trimmed()));
+        }
     }
     QString text(const char *key, const QString &def = {}) const
     {
-        bool found = false;
-        const QString v = IniFile::lookup(m_lines, m_section, QLatin1String(key), &found);
-        return found ? v : def;
+        const auto it = m_values.constFind(QString::fromLatin1(key).toLower());
+        return it == m_values.constEnd() ? def : *it;
     }
     int integer(const char *key, int def) const
     {
@@ -75,8 +95,15 @@ public:
     }
 
 private:
-    QStringList m_lines;
-    QString m_section;
+    QHash<QString, QString> m_values;
+
+    static QString unquoted(const QString &v)
+    {
+        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                              || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+            return v.mid(1, v.size() - 2);
+        return v;
+    }
 };
 
 } // namespace

@@ -104,7 +104,11 @@ EntryReadResult EntryStore::readEntryInfo(const QDate &date, int n) const
         r.status = EntryStatus::Failed;
         return r;
     }
-    r.info = parseEntryInfo(CodePage::decode(entryfs::decryptBytes(encrypted)), dayFolderName(date));
+    if (!entryfs::decryptInPlace(encrypted)) {
+        r.status = EntryStatus::Failed;
+        return r;
+    }
+    r.info = parseEntryInfo(CodePage::decode(encrypted), dayFolderName(date));
     r.status = EntryStatus::Ok;
     return r;
 }
@@ -147,7 +151,12 @@ EntryReadResult EntryStore::readEntry(const QDate &date, int n, const EntryAcces
         r.status = EntryStatus::BodyMissing;
         return r;
     }
-    r.body = entryfs::decryptBytes(encrypted);
+    // The digests above were taken from these bytes; now they become the plain body.
+    if (!entryfs::decryptInPlace(encrypted)) {
+        r.status = EntryStatus::Failed;
+        return r;
+    }
+    r.body = std::move(encrypted);
     return r;
 }
 
@@ -241,7 +250,11 @@ bool EntryStore::storeEntryFiles(int n, const QDate &date, const QByteArray &bod
     const QString bodyTmp = bodyFile + QLatin1String(".tmp"), infoTmp = infoFile + QLatin1String(".tmp");
     const QString backup = bodyFile + QLatin1String(".bak");
 
-    const QByteArray encryptedBody = entryfs::encryptBytes(body);
+    QByteArray encryptedBody = body;
+    if (!entryfs::encryptInPlace(encryptedBody)) {
+        reason = QStringLiteral("(the cipher could not be keyed)");
+        return failed({});
+    }
     info.sha1 = sha1OfBytes(encryptedBody);
     info.md5 = md5OfBytes(encryptedBody);
 

@@ -67,6 +67,10 @@ public:
     EntryReadResult openEntry(int n, const QDate &date, QTextDocument *doc, OpenedDiary &state,
                               const EntryAccess &access = {}) const;
 
+    // The plain text of many entries, read with every check and never prompting (like a silent
+    // loadEntryInto); the work is spread over threads (0 = one per core). Results in the given order.
+    QList<EntryText> readPlainTexts(const diaryResults &entries, int threads = 0) const;
+
     // --- writing ---
     // The storing steps of a save: day folder, body, information file (from the logged-in user,
     // state.title, state.aboutEntry.createDateTime, bgColor and addindex). On success the state

@@ -78,6 +78,17 @@ struct [[nodiscard]] EntryReadResult
     bool ok() const { return status == EntryStatus::Ok; }
 };
 
+// The plain text of one entry for searching and overviews. Entries that fail a check (or cannot be
+// read) carry their status and reason and no text: nothing is shown without its password.
+struct EntryText
+{
+    diaryResult entry;
+    EntryStatus status = EntryStatus::Failed;
+    PasswordReason reason = PasswordReason::None;
+    QString title;
+    QString text;
+};
+
 // The outcome of deleteEntry.
 struct [[nodiscard]] DeleteResult
 {

@@ -35,17 +35,19 @@ const diaryResults &allEntries()
     return all;
 }
 
-// The plain work: read the file, key the cipher, decrypt in memory.
+// The plain work, as cheap as it gets: read the file and decrypt it with a cipher keyed once (reset
+// to the initial chaining value per file, the state a fresh key set-up gives).
 qint64 decryptFile(const QString &path)
 {
+    static TDCP_blowfish cipher;
+    if (!cipher.isInitialized() && !cipher.initWithProgramKey())
+        return 0;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     QByteArray data = f.readAll();
-    TDCP_blowfish cipher;
-    if (!cipher.initWithProgramKey() || !cipher.decryptInPlace(data))
+    if (!cipher.Reset() || !cipher.decryptInPlace(data))
         return 0;
-    cipher.Burn();
     benchmark::DoNotOptimize(data.data());
     return data.size();
 }
@@ -122,6 +124,29 @@ void BM_OpenOneEntry(benchmark::State &state)
     state.counters["bodyKB"] = double(QFile(store.bodyPath(e.datum, e.entry)).size()) / 1024;
 }
 
+// The two parts of opening: the checked read, and building the document from the plain body.
+void BM_ReadOneEntryChecked(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    const diaryResult e = largeEntry();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.readEntry(e.datum, e.entry).body.size());
+}
+
+void BM_BuildDocumentFromBody(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    const diaryResult e = largeEntry();
+    const QByteArray body = store.readEntry(e.datum, e.entry).body;
+    for (auto _ : state) {
+        QTextDocument doc;
+        QString error;
+        if (!entrybody::loadInto(&doc, body, 16777215, &error))
+            state.SkipWithError("body did not load");
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+}
+
 void BM_DecryptOneEntryFiles(benchmark::State &state)
 {
     const EntryStore store(diary().user);
@@ -146,6 +171,25 @@ void BM_ReadAllBodiesAsPlainText(benchmark::State &state)
     state.counters["textMB"] = double(chars) * 2 / (1024 * 1024);
 }
 
+// The same through readPlainTexts, on one thread and on every core.
+void BM_ReadPlainTexts(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.readPlainTexts(allEntries(), int(state.range(0))).size());
+}
+
+// The checked read alone (information file, owner, password, both digests, body decryption), to
+// see where the plain-text figure goes.
+void BM_ReadAllEntriesChecked(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    for (auto _ : state) {
+        for (const diaryResult &r : allEntries())
+            benchmark::DoNotOptimize(store.readEntry(r.datum, r.entry).body.size());
+    }
+}
+
 void BM_DecryptAllEntryFiles(benchmark::State &state)
 {
     const EntryStore store(diary().user);
@@ -164,8 +208,12 @@ BENCHMARK(BM_ListAllEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAllEntriesWithTitles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecryptAllInfoFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenOneEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneEntryChecked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDocumentFromBody)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecryptOneEntryFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllBodiesAsPlainText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPlainTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadAllEntriesChecked)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecryptAllEntryFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "EntryTestSupport.h"
 
 #include "Digests.h"
+#include "accounts/AccountStore.h"
 #include "platform/CodePage.h"
 
 #include <QFileInfo>
@@ -264,6 +265,63 @@ TEST_F(EntryStoreTest, BulkUpdatesRewriteOnlyOwnEntries)
     EXPECT_EQ(TempWorkdir::readFile(store.bodyPath(kDay, 0)), annaBodyBefore);
     EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 1)), bobInfoBefore);
     EXPECT_FALSE(QFileInfo::exists(store.infoPath(kDay, 0) + ".tmp"));
+}
+
+TEST_F(EntryStoreTest, PlainTextsOfManyEntriesKeepOrderAndWithholdFailedChecks)
+{
+    for (int i = 0; i < 40; ++i)
+        saveText(store, kDay.addDays(i % 7), i / 7, QStringLiteral("text %1").arg(i), QStringLiteral("T%1").arg(i));
+    LoggedInUser bob = anna;
+    bob.username = QStringLiteral("bob");
+    saveText(EntryStore(bob), kDay, 6, QStringLiteral("bob's"));
+    QFile f(store.bodyPath(kDay.addDays(1), 0));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    diaryResults all;
+    store.listAllEntries(nullptr, &all);
+    ASSERT_EQ(all.size(), 41);
+    const QList<EntryText> texts = store.readPlainTexts(all, 3);
+    ASSERT_EQ(texts.size(), all.size());
+    int ok = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const EntryText &t = texts[i];
+        EXPECT_EQ(t.entry.datum, all[i].datum);
+        EXPECT_EQ(t.entry.entry, all[i].entry);
+        if (t.entry.datum == kDay && t.entry.entry == 6) {
+            EXPECT_EQ(t.reason, PasswordReason::Owner);
+            EXPECT_TRUE(t.text.isEmpty());
+        } else if (t.entry.datum == kDay.addDays(1) && t.entry.entry == 0) {
+            EXPECT_EQ(t.reason, PasswordReason::Digest);
+            EXPECT_TRUE(t.text.isEmpty());
+        } else {
+            ASSERT_EQ(t.status, EntryStatus::Ok);
+            const int i = kDay.daysTo(t.entry.datum) + 7 * t.entry.entry;
+            EXPECT_EQ(t.text.trimmed(), QStringLiteral("text %1").arg(i));
+            EXPECT_EQ(t.title, QStringLiteral("T%1").arg(i));
+            ++ok;
+        }
+    }
+    EXPECT_EQ(ok, 39);
+}
+
+// The account dialogs reach the entries through the accounts library's hook.
+TEST_F(EntryStoreTest, AccountHookRewritesChangedSecrets)
+{
+    saveText(store, kDay, 0, QStringLiteral("mine"));
+    installEntryBulkUpdater();
+    LoggedInUser changed = anna;
+    changed.userpw = QStringLiteral("pw-new");
+    QString error;
+    ASSERT_TRUE(runEntryBulkUpdate(anna, changed, &error)) << error.toStdString();
+    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.usrpw, QLatin1String("pw-new"));
+    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.quest, QLatin1String("Pet?"));
+    LoggedInUser questioned = changed;
+    questioned.quest = QStringLiteral("Cat?");
+    questioned.answer = QStringLiteral("Tom");
+    ASSERT_TRUE(runEntryBulkUpdate(changed, questioned, &error));
+    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.answer, QLatin1String("Tom"));
+    setEntryBulkUpdater({});
 }
 
 // --- deleting ---
