@@ -29,8 +29,9 @@ TEST_P(FontSizeStep, StaysWithinTheAcceptedSizes)
     const SizeCase c = GetParam();
     const SizeStep s = stepFontSize(QString::fromLatin1(c.text), c.delta);
     EXPECT_EQ(s.ok, c.ok);
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(s.size, c.size);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FontSizeStep,
