@@ -2,6 +2,8 @@
 #include "entries/DayFolder.h"
 #include "entries/EntryInfo.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace lrvzq;
@@ -116,6 +118,27 @@ TEST(EntryInfo, LineBreaksInValuesCannotInjectKeys)
     EXPECT_EQ(out.usrname, QLatin1String("anna"));
     EXPECT_EQ(out.usrpw, QString());
     EXPECT_EQ(out.title, QLatin1String("Day usrname=mallory [5.12.2013] usrpw=x"));
+}
+
+// Files the fuzzer and the importers produce: a generation-2 file keeps its colour when read, and the
+// writer does not add one to a generation below 4.
+TEST(EntryInfo, FixtureFilesParse)
+{
+    QFile f(QStringLiteral(LRVZQ_FIXTURES_DIR "entries/info/gen2-with-colour.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const EntryInfo info = parseEntryInfo(QString::fromLatin1(f.readAll()), QStringLiteral("5.12.2013"));
+    EXPECT_EQ(info.filever_int, 2); // "5" followed by junk is no number
+    EXPECT_EQ(info.usrname, QLatin1String("anna"));
+    EXPECT_EQ(info.bg_color, 15217776);
+    EXPECT_FALSE(renderEntryInfo(info, QStringLiteral("5.12.2013")).contains(QLatin1String("bg_color")));
+    for (const char *name : {"gen2.ini", "gen3.ini", "gen5.ini"}) {
+        QFile g(QStringLiteral(LRVZQ_FIXTURES_DIR "entries/info/") + QLatin1String(name));
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << name;
+        const QString text = QString::fromLatin1(g.readAll());
+        const QString section = text.mid(1, text.indexOf(QLatin1Char(']')) - 1);
+        const EntryInfo parsed = parseEntryInfo(text, section);
+        EXPECT_EQ(QString::number(parsed.filever_int), QString::fromLatin1(name).mid(3, 1)) << name;
+    }
 }
 
 TEST(EntryInfo, AboutEntryHasTimesFromGenerationThree)
