@@ -242,7 +242,7 @@ void TnewUser1::updateNext()
     m_next->setEnabled(ok);
     // The reasons show once something was typed, so an empty form is not a wall of red.
     const bool typed = !m_name->text().isEmpty() || !m_pw1->text().isEmpty() || !m_pw2->text().isEmpty();
-    m_reasons->setText(ok || !typed ? QString() : reasons.trimmed());
+    m_reasons->setText(ok || !typed ? QString() : reasons.remove(QLatin1Char('\t')).trimmed());
 }
 
 void TnewUser1::onEnter(QLineEdit *from)
