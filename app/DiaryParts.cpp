@@ -4,8 +4,10 @@
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
+#include "entries/EntryStore.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
+#include "mainwindow/editing/EditingCommands.h"
 #include "settings/ui/HelpPopup.h"
 
 namespace lrvzq {
@@ -18,9 +20,10 @@ void installAttachmentPane(Tmain1 &main)
     main.setSidePage(Tmain1::PageAttachments, pane);
     main.setAttachmentHooks({[pane] { pane->clear(); },
                              [pane](const QDate &day, int entry, int index) { pane->showEntry(day, entry, index); },
-                             [pane] { return pane->selectedIndex(); }});
+                             [pane] { return pane->selectedIndex(); },
+                             [pane] { pane->addAttachmentsCommand(); }});
     pane->setEnsureStoredEntry([&main](AttachmentPane::EntryRef *ref) {
-        if (!main.ensureEntryStored())
+        if (!main.storeEntryForAttachments())
             return false;
         ref->day = main.openeddiary.openeddate;
         ref->entry = main.openeddiary.entry;
@@ -41,6 +44,9 @@ void installStandardParts(Tmain1 &main)
     const auto help = [](QWidget *anchor, int topic) { showHelpTopic(anchor, topic); };
     setDialogHelpHandler(help);
     ui::setHelpTopicHandler(help);
+    // A changed password or security question is written into every entry the user owns.
+    if (!hasEntryBulkUpdater())
+        installEntryBulkUpdater();
     installAttachmentPane(main);
     main.buildLanguageMenu();
 }
@@ -49,6 +55,7 @@ DiaryStartup::Hooks standardHooks()
 {
     DiaryStartup::Hooks hooks;
     hooks.prepareLogin = [](Tmain1 &main) { installStandardParts(main); };
+    hooks.fillLists = [](Tmain1 &main) { main.editingCommands()->loadSmileys(); };
     hooks.showLogin = [](Tmain1 &main) {
         LoggedInUser user;
         if (!ui::runLoginFlow(main.dirs, &user, nullptr))

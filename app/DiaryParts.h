@@ -6,8 +6,9 @@ namespace lrvzq {
 
 class Tmain1;
 
-// Plugs the program's parts into the main window: help pop-ups, the attachment page, the language
-// menu and the password prompts.
+// Plugs the program's parts into the main window: help pop-ups, the entry bulk updater of the
+// account dialogs, the attachment page and the language menu. (The window builds its editing
+// commands and settings itself.)
 void installStandardParts(Tmain1 &main);
 
 // The start-up hooks of the diary program: parts, then the login flow (automatic login or the

@@ -5,6 +5,8 @@
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/InfoWindows.h"
 #include "mainwindow/Ribbon.h"
+#include "mainwindow/editing/EditingCommands.h"
+#include "richtext/ui/RichEdit.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Prompt.h"
 #include "settings/LangContext.h"
@@ -12,6 +14,7 @@
 #include "settings/Messages.h"
 #include "settings/Translate.h"
 #include "settings/UserSettings.h"
+#include "settings/WindowState.h"
 #include "settings/ui/LanguageMenu.h"
 #include "settings/ui/TaddLangs1.h"
 
@@ -126,6 +129,7 @@ Tmain1::Tmain1(QWidget *parent)
             {0, m_entryInfo->x(), m_entryInfo->y(), m_entryInfo->width(), m_entryInfo->height()});
     });
     connectEditor();
+    buildEditingParts();
     setTabOrder(m_titleEdit, m_editor);
     setTabOrder(m_editor, m_calendar);
     setTabOrder(m_calendar, m_dayList);
@@ -285,7 +289,7 @@ void Tmain1::buildEntryArea()
     header->addWidget(m_titleEdit, 1);
     header->addWidget(m_infoIcon);
     layout->addLayout(header);
-    m_editor = new QTextEdit(m_entryArea);
+    m_editor = new RichEdit(m_entryArea);
     m_editor->setObjectName(QStringLiteral("RichEdit1"));
     m_editor->setAcceptRichText(true);
     layout->addWidget(m_editor, 1);
@@ -301,6 +305,7 @@ void Tmain1::setEditor(QTextEdit *editor)
     m_editor->deleteLater();
     m_editor = editor;
     connectEditor();
+    buildEditingParts();
     setTabOrder(m_titleEdit, m_editor);
     m_editor->show();
 }
@@ -423,6 +428,10 @@ void Tmain1::loadLang()
     m_quit->setText(mainText("menu_quit", "Quit Lorvenda ZQ"));
     m_autoLogOff->setText(mainText("menu_autologoff", "Deactivate automatic login"));
     m_logOffUser->setText(mainText("menu_logoff", "Log off user"));
+    m_settingsGeneral->setText(mainText("settings", "Settings"));
+    m_settingsUser->setText(mainText("print_settings", "Print settings"));
+    m_settingsAudio->setText(mainText("audio_settings", "Voice settings"));
+    m_settingsUpdate->setText(mainText("update_settings", "Update settings"));
     m_langMenu->setTitle(mainText("topbar_language_title", "Select language"));
     m_langMenu->setToolTip(mainText("topbar_language_text",
                                     "Select one of the installed language files for Lorvenda ZQ or get new language files."));
@@ -434,6 +443,9 @@ void Tmain1::loadLang()
         {"group_browse", "group_browse", "Browse"},
         {"group_video", "group_video", "Video"},
         {"group_about", "group_about", "Lorvenda ZQ"},
+        {"group_settings", "group_settings", "Settings"},
+        {"group_print", "group_print", "Print"},
+        {"group_voice", "group_voice", "Reading aloud"},
     };
     for (const auto &g : groups)
         if (RibbonGroup *group = m_ribbon->group(QLatin1String(g.group)))
@@ -442,6 +454,7 @@ void Tmain1::loadLang()
         m_updateIndicator->setText(mainText("label_updateavailable", "An update is available."));
     releaseLanguageFile();
     m_entryInfo->loadLang();
+    m_editing->loadLang();
 }
 
 void Tmain1::buildLanguageMenu()
@@ -527,9 +540,7 @@ void Tmain1::startDiary(const LoggedInUser &loggedIn, bool automatic)
         prompts = EntryPrompts::dialogs(dirs.picdir);
     (void)m_store.cleanUpAfterCrash();
     LangContext::setUserDir(dirs.userdir);
-    const UserSettings settings(dirs.userdir);
-    autoSaveDiary = settings.readBool(UserKeys::autosave);
-    showEntryCount = settings.readBool(UserKeys::showentrycount);
+    lrvzq::applySettings(AppliedSettings::fromUserIni(dirs.userdir, voices), &m_settingsTarget);
     if (applySettings)
         applySettings(*this);
     m_autoLogOff->setEnabled(automatic || autoLoginExists(dirs.workingdir));
@@ -563,25 +574,12 @@ void Tmain1::openUsersDiary()
 
 void Tmain1::restoreWindowState()
 {
-    const UserSettings settings(dirs.userdir);
-    if (!settings.saveWindowPositions())
-        return;
-    const WindowGeometry g = settings.windowGeometry(QStringLiteral("main1"),
-                                                     {0, x(), y(), width(), height()});
-    setGeometry(g.x, g.y, qMax(g.width, minimumWidth()), qMax(g.height, minimumHeight()));
-    if (g.state == 2)
-        setWindowState(Qt::WindowMaximized);
+    lrvzq::restoreWindowState(this, dirs.userdir);
 }
 
 void Tmain1::saveWindowState()
 {
-    const UserSettings probe(dirs.userdir);
-    if (!probe.saveWindowPositions())
-        return;
-    const int state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    const QRect g = normalGeometry();
-    (void)UserSettings(dirs.userdir).writeWindowGeometry(QStringLiteral("main1"),
-                                                         {state, g.x(), g.y(), g.width(), g.height()});
+    lrvzq::saveWindowState(this, dirs.userdir);
 }
 
 void Tmain1::deactivateAutoLogin()
@@ -596,6 +594,14 @@ void Tmain1::deactivateAutoLogin()
 
 void Tmain1::showAbout()
 {
+    if (!startUpdater) {
+        // The editing commands start the updater and ask the window to close 3 s later.
+        Tabout about(this, dirs.curdir, getVersionText(dirs.curdir), QStringLiteral("1"),
+                     {makerWebsite(), makerWebsite(), makerWebsite()});
+        connect(&about, &Tabout::updateRequested, this, [this] { (void)m_editing->startUpdater(); });
+        about.exec();
+        return;
+    }
     Tabout about(this, dirs.curdir, getVersionText(dirs.curdir), QStringLiteral("1"),
                  {makerWebsite(), makerWebsite(), makerWebsite()});
     connect(&about, &Tabout::updateRequested, this, [this] {

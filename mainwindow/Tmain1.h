@@ -5,6 +5,7 @@
 #include "entries/EntryStore.h"
 #include "entries/EntryTypes.h"
 #include "entries/ui/EntryOpenFlow.h"
+#include "settings/SettingsApply.h"
 
 #include <QMainWindow>
 
@@ -19,14 +20,20 @@ class QProgressBar;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class QToolBar;
 class QToolBox;
 class QToolButton;
 
 namespace lrvzq {
 
 class DiaryCalendar;
+class RichEdit;
 class Ribbon;
 class TentryInfo1;
+struct SettingsContext;
+namespace editing {
+class EditingCommands;
+}
 
 // The diary's main window. It edits one entry at a time, the current entry openeddiary, and decides
 // when that entry is created, opened, saved, left or deleted; the entry store does the file work.
@@ -63,9 +70,14 @@ public:
     int saveDialogOption2 = 1;  // last choice of the ask-on-leave dialog
 
     // --- plug-in points for the other parts of the program ---
-    // The editor; a richer one (spelling, smileys, list numbers) may replace the default QTextEdit.
+    // The editor RichEdit1; a richer one (spelling) may replace it. The editing commands stay bound
+    // to the editor the window was built with.
     QTextEdit *editor() const { return m_editor; }
+    RichEdit *richEdit() const;
     void setEditor(QTextEdit *editor);
+    // The editing commands around the editor (ribbon pages, smileys, quick access, context menu).
+    editing::EditingCommands *editingCommands() const { return m_editing; }
+    QToolBar *quickAccessBar() const { return m_quickBar; }
     // Replaces a side pane page (attachments, smileys, search, online) with the real one.
     void setSidePage(SidePage index, QWidget *page);
     // Replaces what a ribbon page shows, by its language key ("tab_textformatting", ...).
@@ -80,11 +92,16 @@ public:
         std::function<void()> clear;                                         // empty the pane
         std::function<void(const QDate &day, int entry, int addindex)> show; // list and select
         std::function<int()> selectedIndex;                                  // -1 for none
+        std::function<void()> add;                                           // the add command
     };
     void setAttachmentHooks(AttachmentHooks hooks) { m_attachments = std::move(hooks); }
     // For the attachment pane: makes sure the entry the user sees is stored (saving it by the save
     // rules when it is new or changed). True when it is stored afterwards.
     bool ensureEntryStored();
+    // The attachment command's save rule: an entry that is new or changed is saved after the
+    // question MSG_SAVEENTRY (Yes: the calendar's day, No: a day picked in Tsaveentryas1). True
+    // when the entry is stored and unchanged afterwards.
+    bool storeEntryForAttachments();
 
     // The password prompts of a read (enterPW1 / enterPW2); set at login when not given.
     EntryPrompts prompts;
@@ -93,8 +110,23 @@ public:
     std::function<void()> runBackupsAtExit;
     // Applies the logged-in user's settings (autoSaveDiary, showEntryCount, fonts, ...).
     std::function<void(Tmain1 &)> applySettings;
-    // Starts the web updater (About, "Check for updates..."); the window closes 3 s later.
+    // Starts the web updater (About, "Check for updates..."); the window closes 3 s later. Without
+    // it the editing commands start the updater.
     std::function<void()> startUpdater;
+    // The voices for reading aloud (the settings dialog offers a copy) and the selected one.
+    QStringList voices;
+    int voiceIndex = -1;
+    bool animations = true;
+
+    // --- settings ---
+    // What the settings dialog needs from the window (user, folders, the open entry, the account
+    // dialogs).
+    SettingsContext settingsContext();
+    // Opens the settings dialog on page tab (-1: no page); QDialog::Accepted after Save & apply.
+    int openSettings(int tab);
+    // The settings as the dialog or user.ini give them (pages, autoSaveDiary, showEntryCount, ...).
+    void takeSettings(const AppliedSettings &settings);
+    SettingsTarget *settingsTarget() { return &m_settingsTarget; }
 
     // --- controls ---
     DiaryCalendar *calendar() const { return m_calendar; }
@@ -113,6 +145,10 @@ public:
     QAction *nextAction() const { return m_next; }
     QAction *backAction() const { return m_back; }
     QAction *autoLogOffAction() const { return m_autoLogOff; }
+    QAction *settingsGeneralAction() const { return m_settingsGeneral; }
+    QAction *settingsUserAction() const { return m_settingsUser; }
+    QAction *settingsAudioAction() const { return m_settingsAudio; }
+    QAction *settingsUpdateAction() const { return m_settingsUpdate; }
     EntryStore &store() { return m_store; }
 
     // --- start-up and login ---
@@ -153,6 +189,10 @@ public:
     void toggleEntryInfo();
     void showAbout();
     void deactivateAutoLogin();
+    void changePasswordCommand();
+    void changeSecurityQuestionCommand();
+    void addSecurityQuestionCommand();
+    bool changeAvatarCommand();
 
     // Loads every interface text of the window in the current language.
     virtual void loadLang();
@@ -167,7 +207,26 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window as the settings dialog's target (its own names are taken by the run flags).
+    class SettingsAdapter : public SettingsTarget
+    {
+    public:
+        explicit SettingsAdapter(Tmain1 &main) : m_main(main) {}
+        void applySettings(const AppliedSettings &settings) override { m_main.takeSettings(settings); }
+        bool finishedCurrentAction() const override { return m_main.finishedCurrentAction; }
+
+    private:
+        Tmain1 &m_main;
+    };
+
     EntryStore m_store;
+    SettingsAdapter m_settingsTarget{*this};
+    editing::EditingCommands *m_editing = nullptr;
+    QToolBar *m_quickBar = nullptr;
+    QAction *m_settingsGeneral = nullptr;
+    QAction *m_settingsUser = nullptr;
+    QAction *m_settingsAudio = nullptr;
+    QAction *m_settingsUpdate = nullptr;
     AttachmentHooks m_attachments;
     Ribbon *m_ribbon = nullptr;
     QToolButton *m_appButton = nullptr;
@@ -206,6 +265,12 @@ private:
     void buildSidePane();
     void buildEntryArea();
     void buildStatusBar();
+    void buildEditingParts();
+    void buildQuickAccessBar();
+    void buildSettingsActions();
+    void connectEditingCommands();
+    void pageColourChosen();
+    void popUpLanguageMenu();
     void connectEditor();
     void statusTimerFired();
     void editorChanged();
@@ -219,6 +284,7 @@ private:
     void updateDayListPage(bool titlesKnown);
     void clearAttachmentPane();
     void clearEditor();
+    void showDocumentPageColour();
     static diaryInfo freshEntryInfo();
     bool writeLastState();
     bool closeAllowed();

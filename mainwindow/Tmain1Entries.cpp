@@ -7,6 +7,8 @@
 #include "mainwindow/SaveDialogs.h"
 #include "mainwindow/Topen1.h"
 #include "platform/ui/Prompt.h"
+#include "richtext/RichText.h"
+#include "richtext/ui/RichEdit.h"
 #include "settings/Language.h"
 #include "settings/Messages.h"
 #include "settings/UserSettings.h"
@@ -46,7 +48,16 @@ void Tmain1::setCalendarDateQuietly(const QDate &date)
 void Tmain1::clearEditor()
 {
     m_editor->clear();
+    if (RichEdit *edit = richEdit())
+        edit->setPageColor(QColor()); // a new page is white again
     m_editor->document()->clearUndoRedoStacks();
+}
+
+// The editor shows the page colour the document carries (set by a load).
+void Tmain1::showDocumentPageColour()
+{
+    if (RichEdit *edit = richEdit())
+        edit->setPageColor(RichText::pageColor(edit->document()));
 }
 
 void Tmain1::clearAttachmentPane()
@@ -154,7 +165,11 @@ bool Tmain1::saveEntry(int n, bool overwrite, const QDate &date)
     setProgress(10);
     const int addindex = m_attachments.selectedIndex ? m_attachments.selectedIndex() : -1;
     QString error;
-    if (!m_store.saveEntry(n, date, *m_editor->document(), addindex, openeddiary, &error)) {
+    RichEdit *edit = richEdit();
+    const bool stored = edit ? m_store.saveEntry(n, date, edit->saveBytes(), windowsColorFromColor(edit->pageColor()),
+                                                 addindex, openeddiary, &error)
+                             : m_store.saveEntry(n, date, *m_editor->document(), addindex, openeddiary, &error);
+    if (!stored) {
         // Nothing is half stored: the store keeps the previous version when a step fails.
         ui::Prompt::error(this, error);
         return refused(false);
@@ -195,6 +210,30 @@ bool Tmain1::ensureEntryStored()
     if (openeddiary.opened)
         return saveEntry(openeddiary.entry, true, openeddiary.openeddate) && openeddiary.opened;
     return saveEntry(0, false, m_calendar->selectedDate()) && openeddiary.opened && !openeddiary.changed;
+}
+
+bool Tmain1::storeEntryForAttachments()
+{
+    if (openeddiary.opened && !openeddiary.changed)
+        return true;
+    const QDate calendarDay = m_calendar->selectedDate();
+    const QString question = msg(MSG_SAVEENTRY_PART1) + QLocale().toString(calendarDay, QLocale::LongFormat)
+                             + msg(MSG_SAVEENTRY_PART2);
+    if (ui::Prompt::question(this, question) == QMessageBox::Yes) {
+        // An opened entry keeps its own number: saving it as entry 0 could overwrite another entry.
+        if (openeddiary.opened)
+            (void)saveEntry(openeddiary.entry, false, openeddiary.openeddate);
+        else
+            (void)saveEntry(0, false, calendarDay);
+    } else {
+        Tsaveentryas1 dialog(this, dirs.picdir);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        saveAsDate = dialog.saveAsDate();
+        (void)saveEntry(0, false, saveAsDate);
+    }
+    // Files go only beside an entry that is stored as the user sees it.
+    return openeddiary.opened && !openeddiary.changed;
 }
 
 // Buttons after the current entry was opened or stored.
@@ -267,6 +306,7 @@ bool Tmain1::openEntry(int n, const QDate &date)
     // The editor and the state are only touched once the entry has passed every check.
     const EntryReadResult r = openEntryWithPrompts(this, m_store, n, date, m_editor->document(),
                                                    openeddiary, prompts);
+    showDocumentPageColour();
     if (r.status == EntryStatus::NotFound) {
         resetToEmptyEntry(0);
         m_statusText->setText(msg(MSG_ENTRYNOTFOUND));
