@@ -125,7 +125,8 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
         "OK", "Byte", "KByte", "MB", "GB", "TB", "Name:", "Version:", "Lorvenda ZQ", "Jan", "Feb",
         "Apr", "Mai", "Aug", "Nov", "Sept", "E-Mail", "Online", "Start", "Status", "Text", "Design",
         "Backup", "Info", "Version", "Name", "Login", "Logout", "Hilfe", "PDF", "RTF", "HTML", "ZIP",
-        "1.0.0", ""};
+        "1.0.0", "Import / Export", "Lorvenda Legacy", "Internet", "Audio", "Smileys", "Video",
+        "Avatar", "Pause", "Filter", "API:", ""};
     static const QSet<QString> allowedSections{"general"};
     TXMLIniFile en(shippedFile("en_UK"));
     TXMLIniFile de(shippedFile("de_DE"));
