@@ -44,6 +44,9 @@ int usageError(const QString &message);
 void printOut(const QString &text);
 // Reads the first line of stdin (without the line break); used for passwords, never an argument.
 QString readFirstStdinLine();
+// The working directory (the folder holding the account folders): --workdir, else the one the
+// diary beside this tool would use. Empty with a message when it cannot be found.
+QString diaryWorkingDirectory(const Globals &globals, QString *error);
 // Reads all of stdin as UTF-8.
 QString readAllStdin();
 

@@ -4,7 +4,6 @@
 #include "CipherKey.h"
 #include "Digests.h"
 #include "TDCP_blowfish.h"
-#include "platform/SystemSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,13 +13,6 @@
 namespace {
 
 using namespace lrvzq::cli;
-
-// The tool keys the cipher like the programs installed beside it.
-void useInstalledKeyText()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    lrvzq::setCipherKeyText(lrvzq::SystemSettings::load(programDir).cipherKeyText);
-}
 
 int failed(const QString &message)
 {
@@ -81,7 +73,6 @@ int cryptString(bool encrypt)
 
 int runCrypt(const QStringList &args, const Globals &)
 {
-    useInstalledKeyText();
     const QString verb = args.value(0);
     if ((verb == QLatin1String("encrypt-file") || verb == QLatin1String("decrypt-file"))
         && args.size() == 3)

@@ -9,7 +9,6 @@
 #include "entries/EntryBody.h"
 #include "entries/EntryStore.h"
 #include "platform/SpecialFolders.h"
-#include "platform/SystemSettings.h"
 #include "richtext/RichTextIo.h"
 
 #include <QCoreApplication>
@@ -62,20 +61,11 @@ Options parseOptions(const QStringList &args, const QStringList &allowed)
     return o;
 }
 
-QString workingDirectoryOf(const Globals &globals, QString *error)
-{
-    if (!globals.workdir.isEmpty())
-        return withSlash(globals.workdir);
-    DirectorySet dirs;
-    dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
-    return resolveWorkingDirectories(dirs, nullptr, error) ? dirs.workingdir : QString();
-}
-
 // Logs the user in with the password from stdin; on failure prints why and returns false.
 bool logIn(const Globals &globals, const QString &name, LoggedInUser *user, int *exitCode)
 {
     QString error;
-    const QString workingdir = workingDirectoryOf(globals, &error);
+    const QString workingdir = diaryWorkingDirectory(globals, &error);
     if (workingdir.isEmpty()) {
         *exitCode = failed(error);
         return false;
@@ -233,7 +223,6 @@ int runEntry(const QStringList &args, const Globals &globals)
     if (!known || o.words.size() != (verb == QLatin1String("add") ? 1 : 0))
         return usageError(QLatin1String(kUsage));
 
-    setCipherKeyText(SystemSettings::load(QCoreApplication::applicationDirPath()).cipherKeyText);
     LoggedInUser user;
     int exitCode = ExitOk;
     if (!logIn(globals, name, &user, &exitCode))

@@ -8,7 +8,6 @@
 #include "app/DirectorySet.h"
 #include "app/Startup.h"
 #include "platform/SpecialFolders.h"
-#include "platform/SystemSettings.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -19,21 +18,6 @@
 namespace {
 
 using namespace lrvzq::cli;
-
-// The working directory the diary beside this tool would use, unless --workdir names one.
-bool workingDirectory(const Globals &globals, QString *workingdir, QString *error)
-{
-    if (!globals.workdir.isEmpty()) {
-        *workingdir = lrvzq::withSlash(globals.workdir);
-        return true;
-    }
-    lrvzq::DirectorySet dirs;
-    dirs.curdir = lrvzq::withSlash(QCoreApplication::applicationDirPath());
-    if (!lrvzq::resolveWorkingDirectories(dirs, nullptr, error))
-        return false;
-    *workingdir = dirs.workingdir;
-    return true;
-}
 
 int listUsers(const QString &workingdir)
 {
@@ -74,11 +58,9 @@ int addUser(const QString &workingdir, const QString &name)
 
 int runUser(const QStringList &args, const Globals &globals)
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    lrvzq::setCipherKeyText(lrvzq::SystemSettings::load(programDir).cipherKeyText);
-    QString workingdir;
     QString error;
-    if (!workingDirectory(globals, &workingdir, &error))
+    const QString workingdir = diaryWorkingDirectory(globals, &error);
+    if (workingdir.isEmpty())
         return usageError(error);
     if (args.size() == 1 && args.first() == QLatin1String("list"))
         return listUsers(workingdir);

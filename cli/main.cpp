@@ -1,5 +1,11 @@
 #include "CliRegistry.h"
 
+#include "app/DirectorySet.h"
+#include "crypto/CipherKey.h"
+#include "platform/CodePage.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SystemSettings.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -46,6 +52,15 @@ QString readAllStdin()
     return QString::fromUtf8(in.readAll());
 }
 
+QString diaryWorkingDirectory(const Globals &globals, QString *error)
+{
+    if (!globals.workdir.isEmpty())
+        return withSlash(globals.workdir);
+    DirectorySet dirs;
+    dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
+    return resolveWorkingDirectories(dirs, nullptr, error) ? dirs.workingdir : QString();
+}
+
 } // namespace lrvzq::cli
 
 using namespace lrvzq::cli;
@@ -66,6 +81,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lorvenda ZQ"));
     QStringList args = app.arguments().mid(1);
+    // The tool keys the cipher and reads 8-bit files like the programs installed beside it.
+    const lrvzq::SystemSettings system = lrvzq::SystemSettings::load(QCoreApplication::applicationDirPath());
+    lrvzq::setCipherKeyText(system.cipherKeyText);
+    lrvzq::CodePage::setCurrent(system.codePage);
 
     Globals globals;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
