@@ -1,0 +1,106 @@
+// lrvzq settings show|check --user NAME: the per-user settings file, key by key.
+
+#include "CliRegistry.h"
+
+#include "accounts/AccountNames.h"
+#include "platform/IniFile.h"
+#include "settings/UserSettings.h"
+
+#include <cstdio>
+
+namespace {
+
+using namespace lrvzq;
+using namespace lrvzq::cli;
+
+const char kUsage[] = "settings show|check --user NAME";
+
+QString typeName(SettingType t)
+{
+    switch (t) {
+    case SettingType::Bool: return QStringLiteral("bool");
+    case SettingType::Int: return QStringLiteral("int");
+    case SettingType::Text: return QStringLiteral("text");
+    case SettingType::Date: return QStringLiteral("date");
+    case SettingType::FontText: return QStringLiteral("font");
+    case SettingType::EncryptedText: return QStringLiteral("secret");
+    }
+    return QString();
+}
+
+// Why a stored value would be read as the default, or empty when it is fine.
+QString problemOf(const SettingKey &key, const QString &raw)
+{
+    bool ok = false;
+    switch (key.type) {
+    case SettingType::Bool:
+    case SettingType::Int: {
+        const qint64 v = raw.trimmed().toLongLong(&ok);
+        if (!ok)
+            return QStringLiteral("not a number");
+        if (key.type == SettingType::Int && key.hasRange() && (v < key.minimum || v > key.maximum))
+            return QStringLiteral("outside %1..%2").arg(key.minimum).arg(key.maximum);
+        return QString();
+    }
+    case SettingType::Date:
+        DateText::parseDate(raw, &ok);
+        return ok ? QString() : QStringLiteral("not a date");
+    case SettingType::FontText: {
+        FontText font;
+        QString error;
+        return parseFontText(raw, &font, &error) ? QString() : QStringLiteral("not a font text");
+    }
+    case SettingType::Text:
+    case SettingType::EncryptedText:
+        return QString();
+    }
+    return QString();
+}
+
+int runSettings(const QStringList &args, const Globals &globals)
+{
+    if (args.size() != 3 || args[1] != QLatin1String("--user")
+        || (args[0] != QLatin1String("show") && args[0] != QLatin1String("check")))
+        return usageError(QLatin1String(kUsage));
+    QString error;
+    const QString workingdir = diaryWorkingDirectory(globals, &error);
+    if (workingdir.isEmpty())
+        return usageError(error);
+    const QString name = args[2];
+    if (!accountExists(workingdir, name))
+        return usageError(QStringLiteral("no account named %1").arg(name));
+
+    const UserSettings settings(accountDirectory(workingdir, name));
+    const IniFile ini(settings.path());
+    const bool check = args[0] == QLatin1String("check");
+    int problems = 0;
+    QString out;
+    for (const SettingKey &key : userIniRegistry()) {
+        const QString section = QString::fromLatin1(key.section);
+        const QString keyName = QString::fromLatin1(key.key);
+        const bool stored = ini.valueExists(section, keyName);
+        const QString raw = ini.readString(section, keyName);
+        const QString problem = stored ? problemOf(key, raw) : QString();
+        if (check) {
+            if (!problem.isEmpty()) {
+                ++problems;
+                out += QStringLiteral("%1/%2: \"%3\" %4, reads as \"%5\"\n")
+                           .arg(section, keyName, raw, problem, key.defaultText());
+            }
+            continue;
+        }
+        // Secrets are never printed, only whether one is stored.
+        QString shown = key.type == SettingType::EncryptedText
+                            ? (raw.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)"))
+                            : (stored ? raw : key.defaultText() + QStringLiteral(" (default)"));
+        if (!problem.isEmpty())
+            shown += QStringLiteral(" [%1, reads as the default]").arg(problem);
+        out += QStringLiteral("%1\t%2\t%3\t%4\n").arg(section, keyName, typeName(key.type), shown);
+    }
+    printOut(out);
+    return problems > 0 ? ExitFailed : ExitOk;
+}
+
+const Registration reg{"settings", kUsage, &runSettings};
+
+} // namespace
