@@ -1,0 +1,228 @@
+// The main window with its plugged-in parts: editing commands, settings dialog, languages.
+#include "MainWindowFixture.h"
+
+#include "mainwindow/Ribbon.h"
+#include "mainwindow/editing/EditingCommands.h"
+#include "mainwindow/editing/FormattingPage.h"
+#include "richtext/ui/RichEdit.h"
+#include "settings/UserSettings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QToolBar>
+
+namespace lrvzq::test {
+namespace {
+
+using editing::EditingCommands;
+
+class IntegrationFixture : public MainWindowFixture
+{
+protected:
+    EditingCommands *commands() const { return w->editingCommands(); }
+    // A new window over the same working directory (a new run, or one in another language).
+    void renewWindow()
+    {
+        const QString working = w->dirs.workingdir;
+        w->hide();
+        w = std::make_unique<Tmain1>();
+        w->dirs.workingdir = working;
+        w->prompts.ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
+    }
+    editing::FormattingPage *formatting() const
+    {
+        return w->ribbon()->page(QStringLiteral("tab_textformatting"))->findChild<editing::FormattingPage *>();
+    }
+    void showFormattingPage()
+    {
+        w->ribbon()->setCurrentIndex(w->ribbon()->pageIndex(QStringLiteral("tab_textformatting")));
+        QApplication::processEvents();
+    }
+    void selectAll()
+    {
+        QTextCursor c = w->editor()->textCursor();
+        c.select(QTextCursor::Document);
+        w->editor()->setTextCursor(c);
+    }
+    bool boldAt(int position) const
+    {
+        QTextCursor c(w->editor()->document());
+        c.setPosition(position + 1);
+        return c.charFormat().fontWeight() >= QFont::Bold;
+    }
+};
+
+// ---- Entry keys with the caret in the editor: each runs its command once.
+struct KeyCase
+{
+    const char *name;
+    Qt::Key key;
+    void (EditingCommands::*signal)();
+    QAction *(Tmain1::*action)() const;
+};
+
+class EntryKeys : public IntegrationFixture, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(EntryKeys, FireOnceWithTheCaretInTheEditor)
+{
+    const KeyCase c = GetParam();
+    storeEntry(D1, 0, QStringLiteral("first"));
+    login();
+    ASSERT_TRUE(w->openEntry(0, D1));
+    type(QStringLiteral("x"));
+    ASSERT_TRUE(w->editor()->hasFocus());
+    // One command means one dialog: a second run would show an unexpected one.
+    if (c.key == Qt::Key_S)
+        answers.expect(QStringLiteral("Tsavedialog1"), DialogAnswers::choose("RadioButton2"));
+    else if (c.key == Qt::Key_D)
+        ui::Prompt::queueAnswer(QMessageBox::No);
+    else
+        answers.expect(QStringLiteral("TsaveAsk1"), DialogAnswers::choose(nullptr, "CloseButton"));
+    QSignalSpy fromEditor(commands(), c.signal);
+    QSignalSpy fromWindow((w.get()->*c.action)(), &QAction::triggered);
+    const int messagesBefore = int(ui::Prompt::shownMessages().size());
+
+    key(Qt::CTRL | c.key);
+
+    EXPECT_EQ(fromEditor.size() + fromWindow.size(), 1);
+    if (c.key == Qt::Key_S) {
+        EXPECT_EQ(storedText(D1, 0), QStringLiteral("firstx"));
+        EXPECT_EQ(count(D1), 1);
+    } else if (c.key == Qt::Key_D) {
+        EXPECT_EQ(int(ui::Prompt::shownMessages().size()) - messagesBefore, 1);
+        EXPECT_EQ(count(D1), 1);
+    } else {
+        EXPECT_TRUE(isChanged()); // cancelled: still on the edited entry
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EntryKeys,
+    ::testing::Values(KeyCase{"Save", Qt::Key_S, &EditingCommands::saveRequested, &Tmain1::saveAction},
+                      KeyCase{"New", Qt::Key_N, &EditingCommands::newEntryRequested, &Tmain1::newAction},
+                      KeyCase{"Open", Qt::Key_O, &EditingCommands::openEntryRequested, &Tmain1::openAction},
+                      KeyCase{"Delete", Qt::Key_D, &EditingCommands::deleteEntryRequested, &Tmain1::deleteAction}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Formatting reaches the stored entry.
+
+TEST_F(IntegrationFixture, BoldAndPageColourFromTheFormattingPageSurviveSaveAndReopen)
+{
+    login();
+    pickDay(D1);
+    type(QStringLiteral("Hello world"));
+    showFormattingPage();
+    selectAll();
+    QTest::mouseClick(formatting()->BoldButton, Qt::LeftButton);
+    commands()->setPageColour(QColor(255, 255, 204));
+    EXPECT_TRUE(isChanged());
+    key(Qt::CTRL | Qt::Key_S);
+    ASSERT_EQ(count(D1), 1);
+    const EntryReadResult info = EntryStore(user).readEntryInfo(D1, 0);
+    EXPECT_EQ(info.info.bg_color, 0xCCFFFF); // 0x00BBGGRR
+
+    // Away to an empty page (white again), then back.
+    key(Qt::CTRL | Qt::Key_N);
+    EXPECT_TRUE(editorText().isEmpty());
+    EXPECT_EQ(windowsColorFromColor(w->richEdit()->pageColor()), EntryInfo::DefaultBackground);
+    ASSERT_TRUE(w->openEntry(0, D1));
+    EXPECT_EQ(editorText(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(boldAt(0));
+    EXPECT_TRUE(boldAt(10));
+    EXPECT_EQ(w->richEdit()->pageColor(), QColor(255, 255, 204));
+    EXPECT_EQ(w->richEdit()->palette().color(QPalette::Base), QColor(255, 255, 204));
+    EXPECT_FALSE(isChanged());
+}
+
+TEST_F(IntegrationFixture, QuickAccessAndContextMenuAreTheEditingCommands)
+{
+    login();
+    const QList<QAction *> quick = w->quickAccessBar()->actions();
+    EXPECT_EQ(quick, commands()->quickAccessActions());
+    EXPECT_EQ(commands()->QuickLanguage1->menu(), w->languageMenu());
+    EXPECT_EQ(w->editor()->contextMenuPolicy(), Qt::CustomContextMenu);
+    // Quick save stores the new entry like the Save command.
+    pickDay(D2);
+    type(QStringLiteral("quick"));
+    QTest::mouseClick(w->quickAccessBar()->widgetForAction(commands()->QuickSave1), Qt::LeftButton);
+    EXPECT_EQ(storedText(D2, 0), QStringLiteral("quick"));
+}
+
+// ---- Settings: Save & apply reaches the running window; the account buttons open their dialogs.
+
+TEST_F(IntegrationFixture, SettingsSaveAndApplyReachesTheWindow)
+{
+    login();
+    ASSERT_FALSE(w->autoSaveDiary);
+    ASSERT_TRUE(w->showEntryCount);
+    QStringList accountDialog;
+    answers.expect(QStringLiteral("set1"), [&accountDialog](QWidget *d) {
+        DialogAnswers::click(d, "btn_security");
+        // The account dialog runs inside this answer: a timer of its own closes it.
+        QTimer::singleShot(50, [&accountDialog] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            accountDialog << dialog->objectName();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        DialogAnswers::click(d, "btn_changepw");
+        DialogAnswers::click(d, "btn_user");
+        DialogAnswers::click(d, "checkbox_savesettingsonquit");
+        DialogAnswers::click(d, "checkbox_count");
+        DialogAnswers::click(d, "btn_apply");
+    });
+    trigger(w->settingsGeneralAction());
+    EXPECT_EQ(accountDialog, QStringList{QStringLiteral("changePW1")});
+    EXPECT_TRUE(w->autoSaveDiary);
+    EXPECT_FALSE(w->showEntryCount);
+    const UserSettings stored(user.userdir);
+    EXPECT_TRUE(stored.readBool(UserKeys::autosave));
+    EXPECT_FALSE(stored.readBool(UserKeys::showentrycount));
+    EXPECT_TRUE(ui::Prompt::shownMessages().contains(msg(MSG_SETTINGSAPPLIED)));
+
+    // The same settings are applied at the next login.
+    renewWindow();
+    login();
+    EXPECT_TRUE(w->autoSaveDiary);
+    EXPECT_FALSE(w->showEntryCount);
+}
+
+// ---- German: the -GER override reaches the plugged-in parts, and a language change reloads them.
+
+TEST_F(IntegrationFixture, GermanRunShowsGermanFormattingPageAndSwitchesBack)
+{
+    const QString langDir = LangContext::langFilesDir();
+    for (const char *code : {"de_DE", "en_UK"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LRVZQ_DATA_DIR "lang/") + code + ".xml", langDir + code + ".xml"));
+    LangContext::setDefaultLangCode(QStringLiteral("de_DE"));
+    renewWindow();
+    w->buildLanguageMenu();
+    login();
+
+    Ribbon *ribbon = w->ribbon();
+    EXPECT_EQ(ribbon->tabText(ribbon->pageIndex(QStringLiteral("tab_textformatting"))), QStringLiteral("Formatieren"));
+    EXPECT_EQ(formatting()->BoldButton->toolTip(), QStringLiteral("Fett"));
+    EXPECT_EQ(commands()->RichEditCopyOut->text(), QStringLiteral("Kopieren"));
+    EXPECT_EQ(commands()->AdvPasteAction1->text(), QStringLiteral("Einfügen"));
+    EXPECT_EQ(w->settingsGeneralAction()->text(), QStringLiteral("Einstellungen"));
+
+    // The user picks English in the language menu (the per-run override ends with the run).
+    LangContext::setDefaultLangCode(QString());
+    QAction *english = nullptr;
+    for (QAction *a : w->languageMenu()->actions())
+        if (a->data().toString() == QStringLiteral("en_UK"))
+            english = a;
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    EXPECT_EQ(formatting()->BoldButton->toolTip(), QStringLiteral("Bold"));
+    EXPECT_EQ(commands()->RichEditCopyOut->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(w->settingsGeneralAction()->text(), QStringLiteral("Settings"));
+}
+
+} // namespace
+} // namespace lrvzq::test
