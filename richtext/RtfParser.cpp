@@ -262,6 +262,7 @@ void Parser::groupEnd()
     } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable && !m_fontName.isEmpty()) {
         m_fontNames.insert(m_curFont, m_fontName.trimmed());
         m_fontName.clear();
+        ++m_tablesVersion;
     } else if (inner.dest == Dest::ShapeValue && m_shapeName == "fillColor") {
         bool ok = false;
         const uint bgr = m_shapeValue.trimmed().toUInt(&ok);
@@ -702,6 +703,7 @@ void Parser::textRun()
                                 ? QColor()
                                 : QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
             m_red = m_green = m_blue = -1;
+            ++m_tablesVersion;
         }
         return;
     case Dest::Pict:
@@ -743,6 +745,7 @@ void Parser::textRun()
         if (m_st.dest == Dest::FontTable && b == ';') {
             m_fontNames.insert(m_curFont, m_fontName.trimmed());
             m_fontName.clear();
+            ++m_tablesVersion;
             continue;
         }
         if (b < 0x20 && b != '\t')

@@ -94,6 +94,8 @@ public:
     // List kind and start of a Word list paragraph; false when \ls cannot be resolved.
     bool resolveList(int ls, int ilvl, ListKind *kind, int *start) const;
     QColor background() const { return m_background; }
+    // Changes whenever the font or colour table changes, so sinks can cache what they derive.
+    int tablesVersion() const { return m_tablesVersion; }
     int defaultFont() const { return m_defaultFont; }
 
 private:
@@ -142,6 +144,7 @@ private:
     int m_ansiCodePage = 1252;
     QString m_run;
 
+    int m_tablesVersion = 0;
     QHash<int, QString> m_fontNames;
     QHash<int, int> m_fontCodePages;
     int m_curFont = 0;

@@ -126,7 +126,24 @@ private:
         m_contentInBlock = true;
     }
 
-    QTextCharFormat charFormat(const CharProps &p) const
+    // A body repeats a handful of formats; building a QTextCharFormat costs more than inserting
+    // the run, and handing Qt the same format object again lets it reuse the format's hash.
+    QTextCharFormat charFormat(const CharProps &p)
+    {
+        if (m_formatsVersion != m_parser->tablesVersion()) {
+            m_formats.clear();
+            m_formatsVersion = m_parser->tablesVersion();
+        }
+        for (const auto &[props, format] : std::as_const(m_formats))
+            if (props == p)
+                return format;
+        if (m_formats.size() >= MaxCachedFormats)
+            m_formats.clear();
+        m_formats.append({p, makeCharFormat(p)});
+        return m_formats.last().second;
+    }
+
+    QTextCharFormat makeCharFormat(const CharProps &p) const
     {
         QTextCharFormat f;
         const QString family = m_parser->fontNames().value(p.font);
@@ -267,6 +284,9 @@ private:
     bool m_contentInBlock = false;
     QString m_run;
     CharProps m_runProps;
+    static constexpr qsizetype MaxCachedFormats = 64;
+    QList<std::pair<CharProps, QTextCharFormat>> m_formats;
+    int m_formatsVersion = -1;
     QHash<qint64, QTextList *> m_wordLists;
     QTextList *m_lastList = nullptr;
     qint64 m_lastKey = 0;
@@ -316,7 +336,11 @@ bool RtfReader::read(QTextDocument *doc, const QByteArray &rtf, QString *error)
     QTextCursor cursor(doc);
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // Inside an edit block the cursor does not lay out the block after every insertion to keep
+    // its x position, and the document reports its change once.
+    cursor.beginEditBlock();
     const bool ok = parseInto(cursor, rtf, false);
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return ok;
