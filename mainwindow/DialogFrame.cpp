@@ -45,7 +45,8 @@ void showDialogHelp(QWidget *anchor, int topic)
 }
 
 DialogFrame::DialogFrame(QWidget *parent, const QString &section, const QString &picdir,
-                         const QString &background, int helpTopic)
+                         const QString &background, int helpTopic, const QString &nextKey,
+                         const QString &nextDefault)
     : QDialog(parent)
     , m_section(section)
 {
@@ -73,7 +74,7 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &section, const QString 
     m_cancel = new QPushButton(text(QStringLiteral("button_cancel"), QStringLiteral("Cancel")), this);
     m_cancel->setObjectName(QStringLiteral("CloseButton"));
     m_cancel->setAutoDefault(false);
-    m_next = new QPushButton(text(QStringLiteral("button_next"), QStringLiteral("Next")), this);
+    m_next = new QPushButton(text(nextKey, nextDefault), this);
     m_next->setObjectName(QStringLiteral("GoOn"));
     m_next->setDefault(true);
     buttons->addWidget(m_help);
@@ -99,11 +100,6 @@ void DialogFrame::setHeadings(const QString &captionDefault, const QString &subc
     setWindowTitle(caption);
     m_caption->setText(caption);
     m_subcaption->setText(text(QStringLiteral("subcaption"), subcaptionDefault));
-}
-
-void DialogFrame::setNextText(const QString &key, const QString &englishDefault)
-{
-    m_next->setText(text(key, englishDefault));
 }
 
 } // namespace lrvzq

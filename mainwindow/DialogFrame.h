@@ -24,8 +24,11 @@ class DialogFrame : public QDialog
 {
     Q_OBJECT
 public:
+    // nextKey: the language key of the Next button's text (a dialog may call it otherwise).
     DialogFrame(QWidget *parent, const QString &section, const QString &picdir,
-                const QString &background, int helpTopic);
+                const QString &background, int helpTopic,
+                const QString &nextKey = QStringLiteral("button_next"),
+                const QString &nextDefault = QStringLiteral("Next"));
 
     QPushButton *nextButton() const { return m_next; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -37,7 +40,6 @@ protected:
     QString text(const QString &key, const QString &englishDefault) const;
     // Caption and sub-caption keys of the section.
     void setHeadings(const QString &captionDefault, const QString &subcaptionDefault);
-    void setNextText(const QString &key, const QString &englishDefault);
 
 private:
     QString m_section;

@@ -15,7 +15,7 @@ namespace lrvzq {
 
 Topen1::Topen1(QWidget *parent, const diaryResults &results, const QString &picdir)
     : DialogFrame(parent, QStringLiteral("dialog_openentry"), picdir,
-                  QStringLiteral("dialog_600x375.jpg"), 2)
+                  QStringLiteral("dialog_600x375.jpg"), 2, QStringLiteral("button_open"), QStringLiteral("Open"))
     , diaries(results)
 {
     setObjectName(QStringLiteral("Topen1"));
@@ -28,7 +28,6 @@ Topen1::Topen1(QWidget *parent, const diaryResults &results, const QString &picd
     m_list->setObjectName(QStringLiteral("ListBox1"));
     body()->addWidget(m_filter);
     body()->addWidget(m_list, 1);
-    setNextText(QStringLiteral("button_open"), QStringLiteral("Open"));
     nextButton()->setObjectName(QStringLiteral("OpenEntry"));
     releaseLanguageFile();
 

@@ -13,6 +13,18 @@
 
 #include "platform/ui/Prompt.h"
 
+#include "accounts/ui/AccountDialogs.h"
+#include "accounts/ui/LoginDialog.h"
+#include "attachments/ui/Twaitcopy1.h"
+#include "mainwindow/InfoWindows.h"
+#include "mainwindow/SaveDialogs.h"
+#include "mainwindow/Tmain1.h"
+#include "mainwindow/Topen1.h"
+#include "mainwindow/editing/FindDialog.h"
+#include "settings/Tset1.h"
+
+#include <QApplication>
+
 #include <QDirIterator>
 #include <QMenu>
 #include <QPushButton>
@@ -150,6 +162,43 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
 // Add new dialogs to this table (a function that creates, shows and closes the dialog).
 using DialogRun = std::function<void()>;
 
+// Shows a window once (its texts load when shown) and closes it.
+template<typename W>
+void showOnce(W &window)
+{
+    window.show();
+    QApplication::processEvents();
+    window.close();
+}
+
+// A window type built from the arguments and shown once.
+template<typename W, typename... Args>
+DialogRun shown(Args... args)
+{
+    return [=]() mutable {
+        W window(args...);
+        showOnce(window);
+    };
+}
+
+// The language fixture's user folder and the working directory above it.
+QString userDir()
+{
+    return LangContext::userDir();
+}
+QString workingDir()
+{
+    return userDir().section(QLatin1Char('/'), 0, -3) + QLatin1Char('/');
+}
+LoggedInUser &someUser()
+{
+    static LoggedInUser user;
+    user.username = QStringLiteral("alice");
+    user.userpw = QStringLiteral("secret");
+    user.userdir = userDir();
+    return user;
+}
+
 const QList<QPair<const char *, DialogRun>> &dialogs()
 {
     static const QList<QPair<const char *, DialogRun>> table{
@@ -186,6 +235,67 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              LangContext::setWriteFailureReporter({});
          }},
         // ---- later dialogs are added here ----
+        {"login",
+         [] {
+             DirectorySet dirs;
+             dirs.workingdir = workingDir();
+             LoggedInUser user;
+             ui::Tlogin1 dlg(dirs, user);
+             showOnce(dlg);
+         }},
+        {"new user", [] { shown<ui::TnewUser1>(workingDir(), QString(), QString(), nullptr)(); }},
+        {"security question of a new account", shown<ui::TquestDialog>(QString(), nullptr)},
+        {"recover password",
+         shown<ui::TrecPW1>(QString(), QStringLiteral("Pet?"), QStringLiteral("Rex"), QStringLiteral("pw"), nullptr)},
+        {"change password",
+         [] {
+             ui::TchangePW1 dlg(workingDir(), QString(), someUser());
+             showOnce(dlg);
+         }},
+        {"change security question",
+         [] {
+             ui::TchangeQuest1 dlg(workingDir(), QString(), someUser());
+             showOnce(dlg);
+         }},
+        {"add security question",
+         [] {
+             ui::TaddSecQuest1 dlg(QString(), someUser());
+             showOnce(dlg);
+         }},
+        {"change avatar",
+         [] {
+             ui::TchangeAvatar1 dlg(QString(), someUser());
+             showOnce(dlg);
+         }},
+        {"ask on leave", [] { shown<TsaveAsk1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
+        {"save decision", [] { shown<Tsavedialog1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
+        {"save at date", shown<Tsaveentryas1>(static_cast<QWidget *>(nullptr), QString())},
+        {"open entry", shown<Topen1>(static_cast<QWidget *>(nullptr), diaryResults{}, QString())},
+        {"entry information", shown<TentryInfo1>(static_cast<QWidget *>(nullptr))},
+        {"about",
+         shown<Tabout>(static_cast<QWidget *>(nullptr), QString(), QStringLiteral("1.0.0"), QStringLiteral("1"),
+                       Tabout::Links{})},
+        {"settings",
+         [] {
+             SettingsContext context;
+             context.userdir = userDir();
+             Tset1 dlg(context, nullptr);
+             dlg.loadsettings();
+             showOnce(dlg);
+         }},
+        {"wait for copy",
+         [] {
+             CopyProgress progress;
+             Twaitcopy1 dlg(progress, QString(), nullptr);
+             showOnce(dlg);
+         }},
+        {"find", shown<editing::FindDialog>(static_cast<QWidget *>(nullptr))},
+        {"main window with the editing commands",
+         [] {
+             Tmain1 main;
+             main.dirs.userdir = userDir();
+             showOnce(main);
+         }},
     };
     return table;
 }
