@@ -52,6 +52,8 @@ void Tmain1::buildQuickAccessBar()
     m_quickBar->setIconSize(QSize(16, 16));
     m_quickBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_editing->QuickLanguage1->setMenu(m_langMenu);
+    // The window's save icon: the drawn glyph needs a font with pictographs.
+    m_editing->QuickSave1->setIcon(m_saveEntry->icon());
     for (QAction *a : m_editing->quickAccessActions()) {
         m_quickBar->addAction(a);
         if (auto *button = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(a)))
@@ -68,6 +70,7 @@ void Tmain1::buildQuickAccessBar()
     row->addWidget(m_appButton);
     row->addWidget(m_quickBar);
     m_ribbon->setCornerWidget(corner, Qt::TopLeftCorner);
+    m_appButton->show(); // the tab widget hid it as the previous corner widget
 }
 
 void Tmain1::buildSettingsActions()

@@ -1,5 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/Ribbon.h"
+#include "richtext/RichText.h"
+
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
 #include "settings/UserSettings.h"
@@ -90,8 +93,18 @@ TEST_F(MainWindowFixture, Screenshots)
     if (target.isEmpty())
         GTEST_SKIP() << "LRVZQ_SCREENSHOT_DIR not set";
     storeEntry(D1, 0, QStringLiteral("A quiet morning by the lake."), QStringLiteral("Lake"));
-    storeEntry(D1, 1, QStringLiteral("Rain all afternoon. Read two chapters and wrote letters."),
-               QStringLiteral("Rainy afternoon"));
+    {
+        // A formatted entry on a tinted page, as the formatting page would leave it.
+        QTextDocument doc;
+        doc.setHtml(QStringLiteral("<p><b>Rain all afternoon.</b></p><p>Read <i>two chapters</i> and wrote "
+                                   "<span style='color:#1f5fa8'>letters</span> to <u>Grandma</u>.</p>"
+                                   "<ul><li>tea</li><li>blanket</li></ul>"));
+        RichText::setPageColor(&doc, QColor(255, 250, 225));
+        OpenedDiary state;
+        state.title = QStringLiteral("Rainy afternoon");
+        QString error;
+        ASSERT_TRUE(EntryStore(user).saveEntry(1, D1, doc, -1, state, &error)) << error.toStdString();
+    }
     storeEntry(D1.addDays(3), 0, QStringLiteral("x"));
     for (const char *code : {"en_UK", "de_DE"}) {
         w.reset();
@@ -104,6 +117,7 @@ TEST_F(MainWindowFixture, Screenshots)
         login();
         ASSERT_TRUE(w->openEntry(1, D1));
         w->sidePane()->setCurrentIndex(Tmain1::PageCalendar);
+        w->ribbon()->setCurrentIndex(w->ribbon()->pageIndex(QStringLiteral("tab_textformatting")));
         QApplication::processEvents();
         const QString name = QStringLiteral("/main_%1.png").arg(QLatin1String(code).left(2));
         EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(target) + name));
