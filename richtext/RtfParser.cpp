@@ -85,41 +85,57 @@ const WordEntry wordList[] = {
 } // namespace
 
 // Open-addressing table over the control words: looking a word up is on the hot path of every
-// body read, so it avoids std::hash and allocations.
+// body read, so it avoids std::hash, allocations and memcmp. A word is held zero-padded in three
+// machine words; its hash is taken while the reader scans its letters.
 class WordTable
 {
 public:
+    static constexpr size_t MaxLength = 23; // longer than every known word
+    struct Key
+    {
+        quint64 w[3] = {0, 0, 0};
+        bool operator==(const Key &) const = default;
+    };
+    static constexpr size_t HashSeed = 5381;
+    static size_t hashStep(size_t h, char c) { return h * 33 + static_cast<unsigned char>(c); }
+
     WordTable()
     {
         for (const WordEntry &e : wordList) {
-            size_t i = hash(e.name) & Mask;
+            Key key;
+            size_t h = HashSeed;
+            for (size_t i = 0; i < e.name.size(); ++i) {
+                reinterpret_cast<char *>(key.w)[i] = e.name[i];
+                h = hashStep(h, e.name[i]);
+            }
+            size_t i = slotOf(h);
             while (m_slots[i].id != W_unknown)
                 i = (i + 1) & Mask;
-            m_slots[i] = e;
+            m_slots[i] = Slot{key, e.id};
         }
     }
-    int find(std::string_view word) const
+    // key as filled by the scan of a word of at most MaxLength letters, h its hash.
+    int find(const Key &key, size_t h) const
     {
-        for (size_t i = hash(word) & Mask;; i = (i + 1) & Mask) {
-            const WordEntry &e = m_slots[i];
+        for (size_t i = slotOf(h);; i = (i + 1) & Mask) {
+            const Slot &e = m_slots[i];
             if (e.id == W_unknown)
                 return W_unknown;
-            if (e.name == word)
+            if (e.key == key)
                 return e.id;
         }
     }
 
 private:
+    struct Slot
+    {
+        Key key;
+        int id = W_unknown;
+    };
     static constexpr size_t Size = 512;
     static constexpr size_t Mask = Size - 1;
-    static size_t hash(std::string_view w)
-    {
-        size_t h = 2166136261u;
-        for (const char c : w)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h ^ (h >> 9);
-    }
-    WordEntry m_slots[Size] = {};
+    static size_t slotOf(size_t h) { return (h ^ (h >> 9) ^ (h >> 17)) & Mask; }
+    Slot m_slots[Size] = {};
 };
 
 namespace {
@@ -326,29 +342,39 @@ void Parser::controlSymbol()
 
 void Parser::controlWord()
 {
-    const char *start = m_p;
-    while (m_p < m_end && isLetter(*m_p))
-        ++m_p;
-    const std::string_view word(start, static_cast<size_t>(m_p - start));
+    const char *p = m_p;
+    const char *const end = m_end;
+    const char *const start = p;
+    WordTable::Key key;
+    size_t h = WordTable::HashSeed;
+    while (p < end && isLetter(*p)) {
+        const size_t n = static_cast<size_t>(p - start);
+        if (n < WordTable::MaxLength)
+            reinterpret_cast<char *>(key.w)[n] = *p;
+        h = WordTable::hashStep(h, *p);
+        ++p;
+    }
+    const std::string_view word(start, static_cast<size_t>(p - start));
     bool hasParam = false;
     bool negative = false;
     long long value = 0;
-    if (m_p < m_end && *m_p == '-' && m_end - m_p > 1 && m_p[1] >= '0' && m_p[1] <= '9') {
+    if (p < end && *p == '-' && end - p > 1 && p[1] >= '0' && p[1] <= '9') {
         negative = true;
-        ++m_p;
+        ++p;
     }
-    while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+    while (p < end && *p >= '0' && *p <= '9') {
         hasParam = true;
         if (value < 100000000000LL)
-            value = value * 10 + (*m_p - '0');
-        ++m_p;
+            value = value * 10 + (*p - '0');
+        ++p;
     }
-    if (m_p < m_end && *m_p == ' ')
-        ++m_p;
+    if (p < end && *p == ' ')
+        ++p;
+    m_p = p;
     if (negative)
         value = -value;
     const int param = static_cast<int>(qBound<long long>((long long)INT_MIN, value, (long long)INT_MAX));
-    const int id = word.size() > 32 ? W_unknown : m_words->find(word);
+    const int id = word.size() > WordTable::MaxLength ? W_unknown : m_words->find(key, h);
     if (id == W_bin) {
         flush();
         binary(hasParam ? param : 0);
