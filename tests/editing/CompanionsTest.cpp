@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
+
 using namespace lrvzq;
 using namespace lrvzq::editing;
 
@@ -79,4 +82,7 @@ TEST(Companions, ImporterGetsTheUserAsArgumentAndThePasswordOnItsInput)
     const QByteArray record = waitForFile(out);
     EXPECT_EQ(record, QByteArray("args=Anna Maria|\nstdin=") + password.toUtf8() + '\n');
     EXPECT_FALSE(record.contains("args=Anna Maria s3cret"));
+    // The launcher frees its process object once the importer has ended.
+    QTest::qWait(500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
