@@ -213,7 +213,8 @@ void Parser::run()
         }
     }
     flush();
-    m_sink->finish(m_st.para, m_st.chr);
+    if (m_sink)
+        m_sink->finish(m_st.para, m_st.chr);
 }
 
 // Skipped groups only need their braces counted and binary data stepped over.
@@ -270,7 +271,8 @@ void Parser::groupEnd()
     m_st = m_stack.back();
     m_stack.pop_back();
     if (inner.dest == Dest::Pict && m_st.dest != Dest::Pict) {
-        m_sink->picture(m_pict, m_st.chr);
+        if (m_sink)
+            m_sink->picture(m_pict, m_st.chr);
     } else if (inner.dest == Dest::Pn && m_st.dest != Dest::Pn) {
         m_st.para.pnKind = inner.para.pnKind;
         m_st.para.pnLevel = inner.para.pnLevel;
@@ -591,7 +593,7 @@ bool Parser::applyCharWord(int id, bool hasParam, int param)
     if (!(c == m_st.chr)) {
         flush();
         m_st.chr = c;
-        m_st.codePage = m_fontCodePages.value(c.font, 0);
+        m_st.codePage = fontCodePage(c.font);
     }
     return true;
 }
@@ -639,7 +641,7 @@ void Parser::applyTableWord(int id, bool hasParam, int param)
     switch (id) {
     case W_fcharset:
         if (m_st.dest == Dest::FontTable)
-            m_fontCodePages.insert(m_curFont, codePageForCharset(param));
+            setFontCodePage(m_curFont, codePageForCharset(param));
         return;
     case W_red: m_red = param & 0xff; return;
     case W_green: m_green = param & 0xff; return;
@@ -694,6 +696,20 @@ bool Parser::resolveList(int ls, int ilvl, ListKind *kind, int *start) const
     *kind = level.kind;
     *start = (ov->startOverride >= 0 && ilvl == 0) ? ov->startOverride : level.start;
     return true;
+}
+
+void Parser::setFontCodePage(int font, int codePage)
+{
+    m_fontCodePages.insert(font, codePage);
+    if (font >= 0 && font < int(std::size(m_lowFontCodePages)))
+        m_lowFontCodePages[font] = codePage;
+}
+
+int Parser::fontCodePage(int font) const
+{
+    if (font >= 0 && font < int(std::size(m_lowFontCodePages)))
+        return m_lowFontCodePages[font];
+    return m_fontCodePages.value(font, 0);
 }
 
 const char16_t *Parser::table() const
@@ -816,7 +832,7 @@ void Parser::appendChar(char16_t c)
 
 void Parser::flush()
 {
-    if (m_run.isEmpty())
+    if (m_run.isEmpty() || !m_sink)
         return;
     m_sink->text(m_run, m_st.chr);
     m_run.resize(0); // keeps the capacity
@@ -826,6 +842,10 @@ void Parser::endParagraph()
 {
     if (m_st.dest != Dest::Text)
         return;
+    if (!m_sink) {
+        m_run.append(u'\n');
+        return;
+    }
     flush();
     m_sink->paragraphEnd(m_st.para, m_st.chr);
 }

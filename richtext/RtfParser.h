@@ -85,8 +85,11 @@ class Parser
 public:
     static constexpr int MaxDepth = 1000;
 
+    // Without a sink the parser only collects the text, paragraphs ending with '\n': the fast
+    // path for reading every body's words; text() then gives it.
     Parser(const QByteArray &bytes, Sink *sink);
     void run();
+    QString &text() { return m_run; }
 
     // Tables collected while parsing, for the sink to resolve indices.
     const QHash<int, QString> &fontNames() const { return m_fontNames; }
@@ -130,6 +133,8 @@ private:
     void flush();
     void endParagraph();
     const char16_t *table() const;
+    void setFontCodePage(int font, int codePage);
+    int fontCodePage(int font) const;
 
     const char *m_p;
     const char *m_end;
@@ -147,6 +152,7 @@ private:
     int m_tablesVersion = 0;
     QHash<int, QString> m_fontNames;
     QHash<int, int> m_fontCodePages;
+    int m_lowFontCodePages[32] = {}; // the same for the usual small font numbers, without hashing
     int m_curFont = 0;
     QString m_fontName;
     int m_defaultFont = 0;

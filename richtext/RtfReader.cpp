@@ -293,14 +293,6 @@ private:
     qint64 m_pixelBudget = 200'000'000; // decoded picture pixels per read
 };
 
-class TextCollector : public rtf::Sink
-{
-public:
-    void text(QStringView s, const CharProps &) override { out.append(s); }
-    void paragraphEnd(const ParaProps &, const CharProps &) override { out.append(u'\n'); }
-    QString out;
-};
-
 bool parseInto(QTextCursor &cursor, const QByteArray &rtf, bool insertMode)
 {
     DocumentBuilder builder(cursor, insertMode);
@@ -361,16 +353,16 @@ QString RtfReader::plainText(const QByteArray &rtf)
 {
     if (!isRtf(rtf))
         return {};
-    TextCollector collector;
-    collector.out.reserve(rtf.size() / 2);
-    rtf::Parser parser(rtf, &collector);
+    rtf::Parser parser(rtf, nullptr);
+    QString &out = parser.text();
+    out.reserve(rtf.size() / 2);
     parser.run();
-    if (collector.out.endsWith(u'\n'))
-        collector.out.chop(1);
+    if (out.endsWith(u'\n'))
+        out.chop(1);
     // As QTextDocument::toPlainText() shows them.
-    collector.out.replace(QChar(0x2028), u'\n');
-    collector.out.replace(QChar(0x00A0), u' ');
-    return collector.out;
+    out.replace(QChar(0x2028), u'\n');
+    out.replace(QChar(0x00A0), u' ');
+    return std::move(out);
 }
 
 } // namespace lrvzq
