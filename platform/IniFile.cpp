@@ -451,8 +451,10 @@ QDateTime parseDateTime(const QString &text, bool *ok)
             QTime time(0, 0);
             if (space >= 0) {
                 const QString tt = t.mid(space + 1).trimmed();
-                for (const char *fmt : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
-                    time = QTime::fromString(tt, QLatin1String(fmt));
+                // Windows wrote the time in the locale's form, 24-hour or with AM/PM.
+                for (const char *fmt : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "h:mm:ss AP",
+                                        "h:mm AP", "h:mm:ssAP", "h:mmAP"}) {
+                    time = QLocale::c().toTime(tt.toUpper(), QLatin1String(fmt));
                     if (time.isValid())
                         break;
                 }

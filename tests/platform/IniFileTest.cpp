@@ -138,4 +138,27 @@ TEST(IniFile, DatesRoundTripAndUnparsableDatesGiveTheDefault)
     EXPECT_EQ(ini.readDate("Updates", "lastCheck", QDate()), QDate(2014, 2, 3));
 }
 
+TEST(DateText, DateTimesInTheFormsWindowsWrote)
+{
+    const struct
+    {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"12.05.2013 14:03:09", QDateTime(QDate(2013, 5, 12), QTime(14, 3, 9))},
+        {"5/12/2013 2:03:09 PM", QDateTime(QDate(2013, 5, 12), QTime(14, 3, 9))},
+        {"5/12/2013 12:10 am", QDateTime(QDate(2013, 5, 12), QTime(0, 10))},
+        {"2013-05-12T14:03:09", QDateTime(QDate(2013, 5, 12), QTime(14, 3, 9))},
+        {"12.05.2013", QDateTime(QDate(2013, 5, 12), QTime(0, 0))},
+    };
+    for (const auto &c : cases) {
+        bool ok = false;
+        EXPECT_EQ(lrvzq::DateText::parseDateTime(c.text, &ok), c.expected) << c.text;
+        EXPECT_TRUE(ok) << c.text;
+    }
+    bool ok = true;
+    lrvzq::DateText::parseDateTime("not a date", &ok);
+    EXPECT_FALSE(ok);
+}
+
 } // namespace
