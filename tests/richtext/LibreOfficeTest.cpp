@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextCursor>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 using namespace lrvzq;
@@ -36,4 +38,49 @@ TEST(LibreOffice, ReadsTheTextWeWrite)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Größe – 日記")));
     EXPECT_TRUE(text.contains(QStringLiteral("5.")));
     EXPECT_TRUE(text.contains(QStringLiteral("item")));
+}
+
+TEST(LibreOffice, ReadsTheFormattingWeWrite)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    test::TempWorkdir dir;
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("bold"), f);
+    c.insertText(QStringLiteral(" "), QTextCharFormat());
+    f = QTextCharFormat();
+    f.setFontItalic(true);
+    f.setFontUnderline(true);
+    c.insertText(QStringLiteral("italic"), f);
+    f = QTextCharFormat();
+    f.setForeground(QColor(255, 0, 0));
+    f.setBackground(QColor(255, 255, 0));
+    c.insertText(QStringLiteral(" red"), f);
+    c.insertBlock();
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.insertText(QStringLiteral("centred"), QTextCharFormat());
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("point"));
+    RichText::setListFormat(c, RichText::ListType::Bullet, 1);
+    const QString rtf = dir.writeFile(QStringLiteral("fmt.rtf"), RichText::saveBytes(doc));
+    QProcess p;
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("html:XHTML Writer File:UTF8"), QStringLiteral("--outdir"), dir.path(), rtf});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString html = QString::fromUtf8(test::TempWorkdir::readFile(dir.path() + QStringLiteral("fmt.html")))
+                             .remove(QLatin1Char(' '));
+    ASSERT_FALSE(html.isEmpty());
+    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:bold"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("font-style:italic")));
+    EXPECT_TRUE(html.contains(QStringLiteral("text-decoration:underline")));
+    EXPECT_TRUE(html.contains(QStringLiteral("color:#ff0000"), Qt::CaseInsensitive));
+    EXPECT_TRUE(html.contains(QStringLiteral("background-color:#ffff00"), Qt::CaseInsensitive));
+    EXPECT_TRUE(html.contains(QStringLiteral("text-align:center")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<ul")));
 }
