@@ -161,11 +161,10 @@ protected:
         else
             action->trigger();
     }
-    void key(int keyCombo)
+    void key(QKeyCombination keyCombo)
     {
         QApplication::setActiveWindow(w.get()); // a closed dialog may have taken the activation along
-        QTest::keyClick(w->editor(), Qt::Key(keyCombo & ~Qt::KeyboardModifierMask),
-                        Qt::KeyboardModifiers(keyCombo & Qt::KeyboardModifierMask));
+        QTest::keyClick(w->editor(), keyCombo.key(), keyCombo.keyboardModifiers());
     }
     void type(const QString &text)
     {
