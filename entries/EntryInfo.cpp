@@ -12,22 +12,6 @@ namespace {
 // Date-time 0 of the files' origin: 30 December 1899, midnight.
 const QDate kZeroDate(1899, 12, 30);
 
-bool parseInteger(const QString &text, int *out)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    int v = 0;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toInt(&ok, 16);
-    else if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toInt(&ok, 16);
-    else
-        v = t.toInt(&ok, 10);
-    if (ok)
-        *out = v;
-    return ok;
-}
-
 QDateTime nullForZero(const QDateTime &dt)
 {
     if (!dt.isValid() || dt == QDateTime(kZeroDate, QTime(0, 0)))
@@ -71,7 +55,7 @@ public:
     int integer(const char *key, int def) const
     {
         int v = def;
-        return parseInteger(text(key), &v) ? v : def;
+        return IniFile::parseInteger(text(key), &v) ? v : def;
     }
     // Five integer keys; each missing part comes from date-time 0.
     QDateTime fiveKeys(const char *prefix) const

@@ -91,7 +91,15 @@ QString flattenValue(const QString &value)
     return v;
 }
 
-bool parseStrictInt(const QString &text, qint64 *out)
+} // namespace
+
+IniFile::IniFile(const QString &path, IniEncoding encoding)
+    : m_path(path)
+    , m_encoding(encoding)
+{
+}
+
+bool IniFile::parseInteger(const QString &text, qint64 *out)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -109,12 +117,13 @@ bool parseStrictInt(const QString &text, qint64 *out)
     return ok;
 }
 
-} // namespace
-
-IniFile::IniFile(const QString &path, IniEncoding encoding)
-    : m_path(path)
-    , m_encoding(encoding)
+bool IniFile::parseInteger(const QString &text, int *out)
 {
+    qint64 v = 0;
+    if (!parseInteger(text, &v) || v < INT_MIN || v > INT_MAX)
+        return false;
+    *out = int(v);
+    return true;
 }
 
 QStringList IniFile::splitLines(const QString &text)
@@ -229,16 +238,14 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
-    qint64 v = 0;
-    if (!parseStrictInt(readString(section, key), &v) || v < INT_MIN || v > INT_MAX)
-        return def;
-    return int(v);
+    int v = 0;
+    return parseInteger(readString(section, key), &v) ? v : def;
 }
 
 qint64 IniFile::readInt64(const QString &section, const QString &key, qint64 def) const
 {
     qint64 v = 0;
-    return parseStrictInt(readString(section, key), &v) ? v : def;
+    return parseInteger(readString(section, key), &v) ? v : def;
 }
 
 double IniFile::readFloat(const QString &section, const QString &key, double def) const
@@ -253,7 +260,7 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
     qint64 v = 0;
-    if (!parseStrictInt(readString(section, key), &v))
+    if (!parseInteger(readString(section, key), &v))
         return def;
     return v != 0;
 }

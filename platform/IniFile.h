@@ -69,6 +69,10 @@ public:
     static void setValue(QStringList &lines, const QString &section, const QString &key,
                          const QString &value);
     static QString join(const QStringList &lines);
+    // The integer rule of readInteger: optional sign, decimal, "0x" or "$" hex, surrounding blanks
+    // ignored. The int form also refuses values outside int.
+    static bool parseInteger(const QString &text, qint64 *out);
+    static bool parseInteger(const QString &text, int *out);
 
     // File permissions used for new files (e.g. 0600 for account files); 0 keeps the default.
     void setNewFilePermissions(int unixMode) { m_newFileMode = unixMode; }

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"[Main]\r\nother=1\r\n", "Main", "value", 7, 7, false, false},       // missing key
         ReadCase{"[Other]\r\nvalue=1\r\n", "Main", "value", 7, 7, false, false},      // missing section
         ReadCase{"", "Main", "value", 9, 9, true, true},                              // empty file
-        ReadCase{"[Main]\nvalue = 0x10 \n", "Main", "value", 7, 16, false, true}));   // LF, spaces, hex
+        ReadCase{"[Main]\nvalue = 0x10 \n", "Main", "value", 7, 16, false, true},    // LF, spaces, hex
+        ReadCase{"[Main]\nvalue=$1f\n", "Main", "value", 7, 31, false, true},        // Delphi hex
+        ReadCase{"[Main]\nvalue=3000000000\n", "Main", "value", 7, 7, false, true})); // beyond int
 
 TEST(IniFile, MissingFileGivesDefaultsAndWriteCreatesIt)
 {
