@@ -35,10 +35,11 @@ QString problemOf(const SettingKey &key, const QString &raw)
     switch (key.type) {
     case SettingType::Bool:
     case SettingType::Int: {
-        const qint64 v = raw.trimmed().toLongLong(&ok);
-        if (!ok)
+        // The same rule as the settings reader: hex forms count, values beyond int do not.
+        qint64 v = 0;
+        if (!IniFile::parseInteger(raw, &v))
             return QStringLiteral("not a number");
-        if (key.type == SettingType::Int && key.hasRange() && (v < key.minimum || v > key.maximum))
+        if (key.type == SettingType::Int && (v < key.minimum || v > key.maximum))
             return QStringLiteral("outside %1..%2").arg(key.minimum).arg(key.maximum);
         return QString();
     }

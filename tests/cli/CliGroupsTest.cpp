@@ -68,6 +68,25 @@ TEST_F(CliGroups, SettingsCheckListsValuesThatReadAsDefaults)
     EXPECT_TRUE(r.out.contains("defaultfont/font"));
 }
 
+// The check reads numbers as the program does: hex forms are numbers, values beyond int are not.
+TEST_F(CliGroups, SettingsCheckReadsNumbersAsTheProgramDoes)
+{
+    QFile ini(wd + "Anna/user.ini");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[General]\r\ncompressionlevel=$2\r\nautosave=0x1\r\n");
+    ini.close();
+    CliRun r = lrvzq({"--workdir", wd, "settings", "check", "--user", "Anna"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[lastDiary]\r\nday=3000000000\r\n");
+    ini.close();
+    r = lrvzq({"--workdir", wd, "settings", "check", "--user", "Anna"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("3000000000")) << r.out.toStdString();
+}
+
 TEST_F(CliGroups, AttachmentListNamesTheFilesOfOneEntry)
 {
     t.writeFile("wd/Anna/5.12.2013/diary1/photo.jpg", "12345");
