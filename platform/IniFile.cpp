@@ -421,6 +421,17 @@ const QStringList &fallbackFormats()
     };
     return formats;
 }
+
+// A two-digit year lies within 50 years of today, the window the Windows programs read it with.
+QDate inNearbyCentury(QDate d)
+{
+    const int now = QDate::currentDate().year();
+    while (d.isValid() && d.year() <= now - 50)
+        d = d.addYears(100);
+    while (d.isValid() && d.year() > now + 50)
+        d = d.addYears(-100);
+    return d;
+}
 } // namespace
 
 QString shortDate(const QDate &date)
@@ -432,10 +443,14 @@ QDate parseDate(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
     QDate d = QLocale().toDate(t, shortFormat());
-    for (qsizetype i = 0; !d.isValid() && i < fallbackFormats().size(); ++i)
+    bool twoDigitYear = d.isValid() && d.year() < 100;
+    for (qsizetype i = 0; !d.isValid() && i < fallbackFormats().size(); ++i) {
         d = QDate::fromString(t, fallbackFormats()[i]);
-    if (d.isValid() && d.year() < 100)
-        d = d.addYears(2000);
+        // Qt puts "yy" years into the 1900s.
+        twoDigitYear = !fallbackFormats()[i].contains(QLatin1String("yyyy"));
+    }
+    if (d.isValid() && twoDigitYear)
+        d = inNearbyCentury(d);
     if (ok)
         *ok = d.isValid();
     return d;

@@ -152,6 +152,10 @@ TEST(DateText, DateTimesInTheFormsWindowsWrote)
         {"5/12/2013 12:10 am", QDateTime(QDate(2013, 5, 12), QTime(0, 10))},
         {"2013-05-12T14:03:09", QDateTime(QDate(2013, 5, 12), QTime(14, 3, 9))},
         {"12.05.2013", QDateTime(QDate(2013, 5, 12), QTime(0, 0))},
+        // Two-digit years, as short date forms wrote them, belong to the nearby century.
+        {"12.05.13 14:03:09", QDateTime(QDate(2013, 5, 12), QTime(14, 3, 9))},
+        {"5/12/13", QDateTime(QDate(2013, 5, 12), QTime(0, 0))},
+        {"5/12/99", QDateTime(QDate(1999, 5, 12), QTime(0, 0))},
     };
     for (const auto &c : cases) {
         bool ok = false;
