@@ -442,10 +442,10 @@ void Tmain1::deleteCommand()
         ui::Prompt::warning(this, result.warning);
     m_calendar->refreshBadges();
     setCalendarDateQuietly(day);
-    if (result.openAfter < 0)
+    // An entry that cannot be opened in its place leaves a new page: the deleted text must not stay
+    // on screen under the number of another entry.
+    if (result.openAfter < 0 || !openEntry(result.openAfter, day))
         AdvNeu1Execute();
-    else
-        (void)openEntry(result.openAfter, day);
 }
 
 } // namespace lrvzq

@@ -360,6 +360,29 @@ INSTANTIATE_TEST_SUITE_P(Positions, DeleteTable,
                          ::testing::Values(DeleteCase{3, 0, 0, "e1"}, DeleteCase{3, 1, 1, "e2"},
                                            DeleteCase{3, 2, 1, "e1"}, DeleteCase{1, 0, -1, ""}));
 
+// The entry that moves into the deleted one's place stays locked: the deleted text must not remain
+// on screen as if it were that entry, where a save would overwrite it.
+TEST_F(MainWindowFixture, DeleteWhoseNextEntryStaysLockedLeavesNoStaleEntry)
+{
+    LoggedInUser other = user;
+    other.username = QStringLiteral("bert");
+    other.userpw = QStringLiteral("other");
+    storeEntry(D1, 0, QStringLiteral("e0"));
+    storeEntry(D1, 1, QStringLiteral("e1"));
+    storeEntry(D1, 2, QStringLiteral("locked"), QString(), &other);
+    login();
+    ASSERT_TRUE(w->openEntry(1, D1));
+
+    passwordAnswer = false;
+    ui::Prompt::queueAnswer(QMessageBox::Yes);
+    key(Qt::CTRL | Qt::Key_D);
+    ASSERT_EQ(count(D1), 2);
+    EXPECT_NE(editorText(), QStringLiteral("e1"));
+    EXPECT_FALSE(isOpened());
+    EXPECT_FALSE(isChanged());
+    EXPECT_EQ(w->openeddiary.openeddate, D1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Calendar badges, day list, open dialog
 
