@@ -23,9 +23,11 @@ namespace {
 const char kDefaultLang[] = "en_UK";
 const char kHeader[] = "general";
 
+// Empty while nobody is logged in: a bare "user.ini" would be the current directory's.
 QString userIniPath()
 {
-    return LangContext::userDir() + QStringLiteral("user.ini");
+    const QString dir = LangContext::userDir();
+    return dir.isEmpty() ? QString() : withSlash(dir) + QStringLiteral("user.ini");
 }
 
 QString headerValue(const QString &langCode, const QString &key, const QString &def)
@@ -47,6 +49,8 @@ QString getLangCode()
     const QString override = LangContext::defaultLangCode();
     if (!override.isEmpty())
         return isValidLangCode(override) ? override : QString::fromLatin1(kDefaultLang);
+    if (userIniPath().isEmpty())
+        return QString::fromLatin1(kDefaultLang);
     const QString code = IniFile(userIniPath()).readString(QStringLiteral("General"),
                                                            QStringLiteral("langcode"),
                                                            QString::fromLatin1(kDefaultLang));
@@ -61,6 +65,8 @@ bool setLangCode(const QString &code, QString *error)
         return false;
     }
     LangContext::setDefaultLangCode(code);
+    if (userIniPath().isEmpty())
+        return true; // nobody logged in: the choice holds for this run only
     IniFile ini(userIniPath());
     return ini.writeString(QStringLiteral("General"), QStringLiteral("langcode"), code, error);
 }

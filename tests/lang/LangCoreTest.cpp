@@ -222,6 +222,26 @@ TEST(LangCode, ChangeIsWrittenOnlyToCurrentUsersIni)
     EXPECT_EQ(getLangCode(), QStringLiteral("de_DE"));
 }
 
+// Before anyone logs in there is no user folder: no user.ini of the current directory is read or written.
+TEST(LangCode, WithoutUserNoSettingsFileOfTheCurrentDirectory)
+{
+    LangFixture fx;
+    LangContext::setUserDir(QString());
+    const QString cwd = fx.work.mkdir("cwd/");
+    fx.work.writeFile("cwd/user.ini", "[General]\r\nlangcode=de_DE\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    const QString read = getLangCode();
+    QFile::remove(cwd + "user.ini");
+    const bool set = setLangCode("fr_FR");
+    const bool written = QFileInfo::exists(cwd + "user.ini");
+    QDir::setCurrent(before);
+    EXPECT_EQ(read, QStringLiteral("en_UK"));
+    EXPECT_TRUE(set);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(getLangCode(), QStringLiteral("fr_FR")); // the choice holds for this run
+}
+
 TEST(LangCode, EmptyOrUnsafeCodesAreNeverStoredOrUsed)
 {
     LangFixture fx;
