@@ -91,6 +91,17 @@ QString flattenValue(const QString &value)
     return v;
 }
 
+// Reading trims a value and drops one pair of surrounding quotes; a value that would lose either
+// is written inside double quotes, so it reads back as written (a password " abc" must stay one).
+QString protectedValue(const QString &value)
+{
+    const QString v = flattenValue(value);
+    QString k, read;
+    if (!splitKeyValue(QLatin1String("k=") + v, &k, &read) || read == v)
+        return v;
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &path, IniEncoding encoding)
@@ -171,7 +182,7 @@ QString IniFile::lookup(const QStringList &lines, const QString &section, const 
 
 void IniFile::setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
 {
-    const QString line = key + QLatin1Char('=') + flattenValue(value);
+    const QString line = key + QLatin1Char('=') + protectedValue(value);
     qsizetype begin, end;
     findSection(lines, section, &begin, &end);
     if (begin < 0) {

@@ -84,13 +84,13 @@ TEST(EntryInfo, RenderedRecordReadsBack)
     in.filever = QStringLiteral("1.5");
     in.addindex = -1;
     in.usrname = QStringLiteral("Jürgen");
-    in.usrpw = QStringLiteral("geheim=1");
+    in.usrpw = QStringLiteral(" geheim=1 "); // a password may begin or end with a space
     in.sha1 = QStringLiteral("1234");
     in.md5 = QStringLiteral("5678");
     in.quest = QStringLiteral("Wo?");
     in.answer = QStringLiteral("Köln");
     in.comment = QStringLiteral("Lorvenda ZQ - Entry");
-    in.title = QStringLiteral("Title");
+    in.title = QStringLiteral("\"Title\"");
     in.lastSaved = kSaved;
     in.creationDate = kCreated;
     in.bg_color = 0xC0FFEE;

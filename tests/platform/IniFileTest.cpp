@@ -99,6 +99,22 @@ TEST(IniFile, LineBreaksInValuesCannotInjectKeys)
     EXPECT_EQ(ini.readSections(), QStringList({"entry"}));
 }
 
+// Reading trims and drops one pair of quotes; whatever is written must still read back unchanged.
+TEST(IniFile, ValuesWithEdgeSpacesOrQuotesReadBackAsWritten)
+{
+    TempWorkdir dir;
+    IniFile ini(dir.path() + "q.ini");
+    for (const QString &value : {QString(" abc"), QString("abc "), QString("\"quoted\""), QString("'single'"),
+                                 QString("\""), QString("a\"b\""), QString("\"\""), QString("plain")}) {
+        ASSERT_TRUE(ini.writeString("s", "k", value));
+        EXPECT_EQ(ini.readString("s", "k"), value) << value.toStdString();
+        EXPECT_EQ(IniFile::lookup(IniFile::splitLines(QString::fromLatin1(TempWorkdir::readFile(ini.path()))), "s", "k"),
+                  value);
+    }
+    // Plain values stay unquoted, as the Windows programs wrote them.
+    EXPECT_TRUE(TempWorkdir::readFile(ini.path()).contains("k=plain"));
+}
+
 TEST(IniFile, EightBitFilesUseTheCodePageAndUtf8FilesUtf8)
 {
     TempWorkdir dir;
