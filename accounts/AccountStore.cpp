@@ -218,13 +218,19 @@ bool writeOnlineActive(const QString &workingdir, const QString &name, bool acti
 bool writePassword(const QString &workingdir, LoggedInUser &user, const QString &newPassword,
                    QString *error)
 {
-    IniFile ini = privateIni(userIniPath(user.userdir));
-    if (!ini.writeString(kSecrets, QStringLiteral("pw"), encryptSecret(newPassword), error))
-        return false;
-    user.userpw = newPassword;
+    // All or nothing: a failure must not leave the password changed while the caller, told it
+    // failed, keeps the entries on the old one.
     QString autoUser;
-    if (readAutoLogin(workingdir, &autoUser, nullptr) && autoUser == user.username)
-        return saveAutoLogin(workingdir, user.username, newPassword, error);
+    const bool ownAutoLogin = readAutoLogin(workingdir, &autoUser, nullptr) && autoUser == user.username;
+    if (ownAutoLogin && !saveAutoLogin(workingdir, user.username, newPassword, error))
+        return false;
+    IniFile ini = privateIni(userIniPath(user.userdir));
+    if (!ini.writeString(kSecrets, QStringLiteral("pw"), encryptSecret(newPassword), error)) {
+        if (ownAutoLogin)
+            (void)saveAutoLogin(workingdir, user.username, user.userpw);
+        return false;
+    }
+    user.userpw = newPassword;
     return true;
 }
 

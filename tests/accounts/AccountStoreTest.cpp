@@ -9,6 +9,11 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace lrvzq;
 using lrvzq::test::AccountFixture;
 
@@ -388,6 +393,57 @@ TEST_F(AccountFixture, PasswordChangeKeepsAutoLoginWorking)
     LoggedInUser again;
     EXPECT_EQ(loginAutomatically(workingdir, again), LoginOk);
     EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), 1);
+}
+
+namespace {
+// Makes a folder refuse new files, even for root; undone on destruction.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        m_on = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0
+               && (flags |= FS_IMMUTABLE_FL, ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (m_on && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOn() const { return m_on; }
+
+private:
+    int m_fd;
+    bool m_on = false;
+};
+} // namespace
+
+// The automatic login cannot follow: then the password does not change either.
+TEST_F(AccountFixture, PasswordChangeIsAllOrNothingWithTheAutoLogin)
+{
+    makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
+    LoggedInUser user;
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
+    bool changed = false;
+    {
+        const ImmutableFolder frozen(workingdir);
+        if (!frozen.isOn())
+            GTEST_SKIP() << "the file system cannot make a folder immutable here";
+        changed = writePassword(workingdir, user, QStringLiteral("NewPw"));
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
+    LoggedInUser again;
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginOk);
+    EXPECT_EQ(loginAutomatically(workingdir, again), LoginOk);
 }
 
 TEST_F(AccountFixture, PasswordChangeLeavesAnotherUsersAutoLogin)
