@@ -26,9 +26,13 @@ int cryptFile(bool encrypt, const QString &inPath, const QString &outPath)
     QFile in(inPath);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(inPath, in.errorString()));
+    const bool existed = QFileInfo::exists(outPath);
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
         return usageError(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+    // Diary files are their owner's only, in clear even more so; an existing file keeps its mode.
+    if (!existed)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     TDCP_blowfish cipher;
     QString error;

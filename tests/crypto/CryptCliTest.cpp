@@ -61,6 +61,8 @@ TEST_F(CryptCli, FileRoundTripWithDefaultKey)
     r = lrvzq({"crypt", "decrypt-file", path("diary0.zqd"), path("back.rtf")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readAll(path("back.rtf")), plain);
+    // A diary decrypted into a new file is for its owner only, whatever the umask.
+    EXPECT_EQ(QFile::permissions(path("back.rtf")) & 0x0077, QFileDevice::Permissions());
 }
 
 TEST_F(CryptCli, StringRoundTripStripsOneNewline)
