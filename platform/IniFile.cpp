@@ -202,11 +202,17 @@ void IniFile::setValue(QStringList &lines, const QString &section, const QString
     lines.insert(insertAt, line);
 }
 
-QStringList IniFile::loadLines() const
+QStringList IniFile::loadLines(bool *readable) const
 {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A file that exists but cannot be read must not be replaced by a write.
+        if (readable)
+            *readable = !QFileInfo::exists(m_path);
         return {};
+    }
     const QByteArray bytes = f.readAll();
     if (m_encoding == IniEncoding::Utf8 || bytes.startsWith("\xEF\xBB\xBF"))
         return splitLines(QString::fromUtf8(bytes));
@@ -303,7 +309,13 @@ bool IniFile::writeStrings(const QString &section, const QList<QPair<QString, QS
             *error = QStringLiteral("empty section name");
         return false;
     }
-    QStringList lines = loadLines();
+    bool readable = true;
+    QStringList lines = loadLines(&readable);
+    if (!readable) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+        return false;
+    }
     for (const auto &kv : values) {
         if (kv.first.isEmpty())
             continue;
@@ -388,7 +400,13 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section
 
 bool IniFile::eraseSection(const QString &section, QString *error)
 {
-    QStringList lines = loadLines();
+    bool readable = true;
+    QStringList lines = loadLines(&readable);
+    if (!readable) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+        return false;
+    }
     qsizetype begin, end;
     findSection(lines, section, &begin, &end);
     if (begin < 0)
@@ -399,7 +417,13 @@ bool IniFile::eraseSection(const QString &section, QString *error)
 
 bool IniFile::deleteKey(const QString &section, const QString &key, QString *error)
 {
-    QStringList lines = loadLines();
+    bool readable = true;
+    QStringList lines = loadLines(&readable);
+    if (!readable) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+        return false;
+    }
     qsizetype begin, end;
     findSection(lines, section, &begin, &end);
     if (begin < 0)

@@ -82,7 +82,7 @@ private:
     IniEncoding m_encoding;
     int m_newFileMode = 0;
 
-    QStringList loadLines() const;
+    QStringList loadLines(bool *readable = nullptr) const;
     bool saveLines(const QStringList &lines, QString *error);
 };
 
