@@ -282,7 +282,8 @@ QByteArray TXMLIniFile::toXml() const
 
 bool TXMLIniFile::UpdateFile(QString *error)
 {
-    const QString failure = QStringLiteral("In %1 kann nicht geschrieben werden").arg(m_fileName);
+    // The caller turns the file name into a message in the interface language.
+    const QString failure = m_fileName;
     if (m_parseFailed) {
         if (error)
             *error = failure;

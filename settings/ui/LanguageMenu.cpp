@@ -70,8 +70,13 @@ QString buttonText(ui::Prompt::Button button)
 void installLanguageUi()
 {
     ui::Prompt::setButtonTextProvider(&buttonText);
-    LangContext::setWriteFailureReporter(
-        [](const QString &message) { ui::Prompt::error(nullptr, message); });
+    LangContext::setWriteFailureReporter([](const QString &fileName) {
+        const QString text = translate("startup", "msg_langfilewrite",
+                                       "The language file %1 cannot be written. New texts are not kept in it.")
+                                 .arg(fileName);
+        releaseLanguageFile();
+        ui::Prompt::error(nullptr, text);
+    });
 }
 
 } // namespace lrvzq
