@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -95,6 +96,17 @@ void Twaitcopy1::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// Nor may the window's close button: the copy would go on without its window, its Cancel and
+// the modality that keeps the entry from being changed meanwhile.
+void Twaitcopy1::closeEvent(QCloseEvent *event)
+{
+    if (!m_progress.finishedCurrentAction) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void Twaitcopy1::togglePause()

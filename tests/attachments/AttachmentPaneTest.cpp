@@ -160,6 +160,25 @@ TEST_F(AttachmentPaneTest, CancelInTheWaitWindowReportsNotAddedAndKeepsExistingF
     EXPECT_EQ(listAttachments(userdir, 0, day), QStringList{"keep.txt"});
 }
 
+// The window's close button must not take the wait window (and with it its modality and its
+// Cancel button) away while the copy still runs.
+TEST_F(AttachmentPaneTest, WaitWindowStaysWhileTheCopyRuns)
+{
+    pane.showEntry(day, 0, 0);
+    bool stayed = false;
+    Twaitcopy1::setShownHook([&stayed](Twaitcopy1 *w) {
+        QTest::mouseClick(w->pauseButton, Qt::LeftButton); // the worker waits before its first block
+        QTimer::singleShot(50, w, [w, &stayed] {
+            w->close();
+            stayed = w->isVisible();
+            QTest::mouseClick(w->pauseButton, Qt::LeftButton);
+        });
+    });
+    EXPECT_TRUE(pane.addAttachments({day, 0}, {dir.writeFile("src/small.txt", "s")}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(listAttachments(userdir, 0, day), QStringList{"small.txt"});
+}
+
 TEST_F(AttachmentPaneTest, OpeningUsesAFileUrlAndNeverRunsPrograms)
 {
     dir.writeFile("alice/5.12.2013/diary0/letter.pdf", "%PDF");
