@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -503,13 +504,14 @@ bool Tset1::savesettings(QString *error)
     if (!ok)
         return false;
 
-    QFile header(m_ctx.userdir + kHeaderFile);
-    if (!header.open(QIODevice::WriteOnly | QIODevice::Truncate) || header.write(headerEditor->saveBytes()) < 0) {
+    // Replaced only when the new template is completely written: a full disk keeps the old one.
+    QSaveFile header(m_ctx.userdir + kHeaderFile);
+    const QByteArray bytes = headerEditor->saveBytes();
+    if (!header.open(QIODevice::WriteOnly) || header.write(bytes) != bytes.size() || !header.commit()) {
         if (error)
             *error = header.errorString();
         return false;
     }
-    header.close();
     const PrintMargins margins{spinLeft->value(), spinRight->value(), spinTop->value(), spinBottom->value()};
     return s.writePrintMargins(margins, error) && saveOnlineAccount(error);
 }
