@@ -18,6 +18,8 @@ int main(int argc, char **argv)
 {
     // Never a real display, and never the real home of whoever runs the tests.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Prompts without a queued answer cancel instead of waiting for a click, also outside ctest.
+    qputenv("LRVZQ_TEST", "1");
     std::setlocale(LC_ALL, "C.UTF-8");
     TestApp app(argc, argv);
     TestApp::setApplicationName(QStringLiteral("Lorvenda ZQ"));
