@@ -219,6 +219,15 @@ QStringList IniFile::loadLines(bool *readable) const
     return splitLines(CodePage::decode(bytes));
 }
 
+bool IniFile::loadLinesForWrite(QStringList *lines, QString *error) const
+{
+    bool readable = true;
+    *lines = loadLines(&readable);
+    if (!readable && error)
+        *error = QStringLiteral("%1 cannot be read").arg(m_path);
+    return readable;
+}
+
 bool IniFile::saveLines(const QStringList &lines, QString *error)
 {
     const bool existed = QFileInfo::exists(m_path);
@@ -309,13 +318,9 @@ bool IniFile::writeStrings(const QString &section, const QList<QPair<QString, QS
             *error = QStringLiteral("empty section name");
         return false;
     }
-    bool readable = true;
-    QStringList lines = loadLines(&readable);
-    if (!readable) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+    QStringList lines;
+    if (!loadLinesForWrite(&lines, error))
         return false;
-    }
     for (const auto &kv : values) {
         if (kv.first.isEmpty())
             continue;
@@ -400,13 +405,9 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section
 
 bool IniFile::eraseSection(const QString &section, QString *error)
 {
-    bool readable = true;
-    QStringList lines = loadLines(&readable);
-    if (!readable) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+    QStringList lines;
+    if (!loadLinesForWrite(&lines, error))
         return false;
-    }
     qsizetype begin, end;
     findSection(lines, section, &begin, &end);
     if (begin < 0)
@@ -417,13 +418,9 @@ bool IniFile::eraseSection(const QString &section, QString *error)
 
 bool IniFile::deleteKey(const QString &section, const QString &key, QString *error)
 {
-    bool readable = true;
-    QStringList lines = loadLines(&readable);
-    if (!readable) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(m_path);
+    QStringList lines;
+    if (!loadLinesForWrite(&lines, error))
         return false;
-    }
     qsizetype begin, end;
     findSection(lines, section, &begin, &end);
     if (begin < 0)

@@ -83,6 +83,8 @@ private:
     int m_newFileMode = 0;
 
     QStringList loadLines(bool *readable = nullptr) const;
+    // A write starts from the current lines; false when the file exists but cannot be read.
+    bool loadLinesForWrite(QStringList *lines, QString *error) const;
     bool saveLines(const QStringList &lines, QString *error);
 };
 
