@@ -17,6 +17,23 @@
 
 using namespace lrvzq;
 
+namespace {
+
+// Saves doc as RTF and lets LibreOffice convert it; the converted file's bytes, or empty.
+QByteArray convertWithLibreOffice(const QString &soffice, const test::TempWorkdir &dir, const QTextDocument &doc,
+                                  const QString &filter, const QString &extension)
+{
+    const QString rtf = dir.writeFile(QStringLiteral("doc.rtf"), RichText::saveBytes(doc));
+    QProcess p;
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
+                      QStringLiteral("--outdir"), dir.path(), rtf});
+    if (!p.waitForFinished(120000))
+        return {};
+    return test::TempWorkdir::readFile(dir.path() + QStringLiteral("doc.") + extension);
+}
+
+} // namespace
+
 TEST(LibreOffice, ReadsTheTextWeWrite)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -29,12 +46,8 @@ TEST(LibreOffice, ReadsTheTextWeWrite)
     c.insertBlock();
     c.insertText(QStringLiteral("item"));
     RichText::setListFormat(c, RichText::ListType::Arabic, 5);
-    const QString rtf = dir.writeFile(QStringLiteral("doc.rtf"), RichText::saveBytes(doc));
-    QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), rtf});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString text = QString::fromUtf8(test::TempWorkdir::readFile(dir.path() + QStringLiteral("doc.txt")));
+    const QString text = QString::fromUtf8(
+        convertWithLibreOffice(soffice, dir, doc, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Größe – 日記")));
     EXPECT_TRUE(text.contains(QStringLiteral("5.")));
     EXPECT_TRUE(text.contains(QStringLiteral("item")));
@@ -68,12 +81,9 @@ TEST(LibreOffice, ReadsTheFormattingWeWrite)
     c.insertBlock(QTextBlockFormat());
     c.insertText(QStringLiteral("point"));
     RichText::setListFormat(c, RichText::ListType::Bullet, 1);
-    const QString rtf = dir.writeFile(QStringLiteral("fmt.rtf"), RichText::saveBytes(doc));
-    QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("html:XHTML Writer File:UTF8"), QStringLiteral("--outdir"), dir.path(), rtf});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString html = QString::fromUtf8(test::TempWorkdir::readFile(dir.path() + QStringLiteral("fmt.html")))
+    const QString html = QString::fromUtf8(convertWithLibreOffice(soffice, dir, doc,
+                                                                  QStringLiteral("html:XHTML Writer File:UTF8"),
+                                                                  QStringLiteral("html")))
                              .remove(QLatin1Char(' '));
     ASSERT_FALSE(html.isEmpty());
     EXPECT_TRUE(html.contains(QStringLiteral("font-weight:bold"))) << html.toStdString();
