@@ -234,11 +234,8 @@ bool TXMLIniFile::ValueExists(const QString &section, const QString &key) const
 
 int TXMLIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    bool ok = false;
-    const QString s = ReadString(section, key, QString()).trimmed();
-    const int v = s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? s.mid(2).toInt(&ok, 16)
-                                                                          : s.toInt(&ok, 10);
-    return ok ? v : def;
+    int v = 0;
+    return IniFile::parseInteger(ReadString(section, key, QString()), &v) ? v : def;
 }
 
 bool TXMLIniFile::ReadBool(const QString &section, const QString &key, bool def) const
