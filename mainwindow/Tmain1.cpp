@@ -295,21 +295,6 @@ void Tmain1::buildEntryArea()
     layout->addWidget(m_editor, 1);
 }
 
-void Tmain1::setEditor(QTextEdit *editor)
-{
-    if (!editor || editor == m_editor)
-        return;
-    m_entryArea->layout()->replaceWidget(m_editor, editor);
-    editor->setParent(m_entryArea);
-    editor->setObjectName(QStringLiteral("RichEdit1"));
-    m_editor->deleteLater();
-    m_editor = editor;
-    connectEditor();
-    buildEditingParts();
-    setTabOrder(m_titleEdit, m_editor);
-    m_editor->show();
-}
-
 // The entry commands' keys win over the editor's own bindings (Ctrl+D deletes a character in some
 // key schemes).
 bool Tmain1::eventFilter(QObject *watched, QEvent *event)

@@ -74,7 +74,6 @@ public:
     // to the editor the window was built with.
     QTextEdit *editor() const { return m_editor; }
     RichEdit *richEdit() const;
-    void setEditor(QTextEdit *editor);
     // The editing commands around the editor (ribbon pages, smileys, quick access, context menu).
     editing::EditingCommands *editingCommands() const { return m_editing; }
     QToolBar *quickAccessBar() const { return m_quickBar; }
