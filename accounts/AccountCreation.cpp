@@ -1,4 +1,4 @@
-#include "AccountCreation.h"
+#include "accounts/AccountCreation.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/AccountStore.h"

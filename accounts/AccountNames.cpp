@@ -1,6 +1,6 @@
-#include "AccountNames.h"
+#include "accounts/AccountNames.h"
 
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/CodePage.h"
 #include "platform/SpecialFolders.h"
 

@@ -1,10 +1,10 @@
-#include "AccountStore.h"
+#include "accounts/AccountStore.h"
 
 #include "accounts/AccountNames.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/SpecialFolders.h"
-#include "TDCP_blowfish.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,34 +46,9 @@ void setError(QString *error, const QString &text)
 }
 } // namespace
 
-QString userIniPath(const QString &userdir)
-{
-    return withSlash(userdir) + QStringLiteral("user.ini");
-}
-
 QString autoLoginPath(const QString &workingdir)
 {
     return withSlash(workingdir) + QStringLiteral("autologin.ini");
-}
-
-QString encryptSecret(const QString &plain)
-{
-    TDCP_blowfish cipher;
-    if (!cipher.initWithProgramKey())
-        return {};
-    const QString stored = cipher.EncryptString(plain);
-    cipher.Burn();
-    return stored;
-}
-
-QString decryptSecret(const QString &stored)
-{
-    TDCP_blowfish cipher;
-    if (!cipher.initWithProgramKey())
-        return {};
-    const QString plain = cipher.DecryptString(stored);
-    cipher.Burn();
-    return plain;
 }
 
 int loginUser(const QString &workingdir, const QString &name, const QString &password,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "accounts/LoggedInUser.h"
+#include "crypto/Secrets.h"
+#include "startup/Startup.h" // userIniPath
 
 #include <QString>
 
@@ -13,12 +15,8 @@ namespace lrvzq {
 // after its own key set-up. Passwords are encrypted, not hashed, so the security question can reveal
 // a forgotten one.
 
-QString userIniPath(const QString &userdir);      // userdir + "user.ini"
 QString autoLoginPath(const QString &workingdir); // workingdir + "autologin.ini"
 
-// The stored text of one secret: fresh key set-up, EncryptString, Burn.
-QString encryptSecret(const QString &plain);
-QString decryptSecret(const QString &stored);
 
 enum LoginResult { LoginOk = 0, LoginWrongPassword = 1, LoginUnknownUser = 2 };
 

@@ -1,9 +1,9 @@
-#include "AccountValidation.h"
+#include "accounts/AccountValidation.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/LoggedInUser.h"
 #include "platform/CodePage.h"
-#include "settings/Translate.h"
+#include "lang/Translate.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "DiaryParts.h"
+#include "app/DiaryParts.h"
 
 #include "accounts/AccountStore.h"
 #include "accounts/ui/AccountUi.h"
@@ -7,8 +7,8 @@
 #include "entries/EntryStore.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
-#include "mainwindow/editing/EditingCommands.h"
-#include "settings/ui/HelpPopup.h"
+#include "editing/ui/EditingCommands.h"
+#include "lang/ui/HelpPopup.h"
 
 namespace lrvzq {
 

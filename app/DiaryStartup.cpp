@@ -1,6 +1,6 @@
-#include "DiaryStartup.h"
+#include "app/DiaryStartup.h"
 
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "app/realSplash1.h"
 #include "crypto/CipherKey.h"
 #include "mainwindow/Tmain1.h"
@@ -8,11 +8,11 @@
 #include "platform/NamedMutex.h"
 #include "platform/SystemSettings.h"
 #include "platform/ui/Prompt.h"
-#include "settings/ui/LanguageMenu.h"
-#include "settings/LangContext.h"
-#include "settings/Language.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/ui/LanguageMenu.h"
+#include "lang/LangContext.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QApplication>
 #include <QDate>

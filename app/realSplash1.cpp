@@ -1,4 +1,4 @@
-#include "realSplash1.h"
+#include "app/realSplash1.h"
 
 #include <QApplication>
 #include <QLabel>

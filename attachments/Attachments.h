@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-class QIODevice;
 
 namespace lrvzq {
 
@@ -37,36 +34,5 @@ bool isExecutableAttachment(const QString &path);
 QString recallFolder(const QString &userdir, const QString &key);
 [[nodiscard]] bool rememberFolder(const QString &userdir, const QString &folder, const QString &key,
                                   QString *error = nullptr);
-
-// ---------------------------------------------------------------------------------------------
-// Print-header template: an RTF file whose text carries placeholders.
-// ---------------------------------------------------------------------------------------------
-struct HeaderValues
-{
-    QString title;
-    QDateTime lastSaved;  // invalid = never stored (formatted as 30 December 1899)
-    QDateTime created;    // likewise
-    QDate day;            // the entry's day
-    int entryNumber = 1;  // the entry's number + 1
-    int entryTotal = 0;   // entries of the day
-};
-
-// The placeholders in the order they are replaced.
-const QStringList &headerPlaceholders();
-
-// The value of one placeholder, before RTF escaping; empty for an unknown name.
-QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &values);
-
-// Text escaped for RTF source: "\", "{", "}" escaped, non-ASCII as \uN? (UTF-16 units), line
-// breaks as \line.
-QByteArray rtfEscape(const QString &text);
-
-// Replaces the placeholders of an RTF source in one pass, so values are never scanned again.
-// A placeholder split by RTF control words stays as it is.
-QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values);
-
-// Reads the template at templatePath and writes the expanded RTF to out. Nothing is written (and
-// false returned) when out is null or the template does not exist or cannot be read.
-bool expandHeaderTemplate(QIODevice *out, const QString &templatePath, const HeaderValues &values);
 
 } // namespace lrvzq

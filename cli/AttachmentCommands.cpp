@@ -1,6 +1,6 @@
 // lrvzq attachment list --user NAME --date YYYY-MM-DD [--entry N]: the files attached to an entry.
 
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
 #include "accounts/AccountNames.h"
 #include "attachments/Attachments.h"

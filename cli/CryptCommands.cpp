@@ -1,9 +1,9 @@
 // lrvzq crypt ... / lrvzq digest ...: the fixed cipher and the entry digests from the command line.
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
-#include "CipherKey.h"
-#include "Digests.h"
-#include "TDCP_blowfish.h"
+#include "crypto/CipherKey.h"
+#include "crypto/Digests.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <QCoreApplication>
 #include <QFile>

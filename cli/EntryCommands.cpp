@@ -1,11 +1,11 @@
 // lrvzq entry list|show|add|verify: the entries of one user. The password is the first line of
 // standard input, never an argument.
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
-#include "CipherKey.h"
-#include "Digests.h"
+#include "crypto/CipherKey.h"
+#include "crypto/Digests.h"
 #include "accounts/AccountStore.h"
-#include "app/DirectorySet.h"
+#include "startup/DirectorySet.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryStore.h"
 #include "platform/SpecialFolders.h"

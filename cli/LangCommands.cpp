@@ -1,13 +1,13 @@
 // lrvzq lang list | lang check CODE: the installed language files, and the keys a language file
 // lacks compared with the English one.
 
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
-#include "app/DirectorySet.h"
+#include "startup/DirectorySet.h"
 #include "platform/SpecialFolders.h"
-#include "settings/LangContext.h"
-#include "settings/Language.h"
-#include "settings/TXMLIniFile.h"
+#include "lang/LangContext.h"
+#include "lang/Language.h"
+#include "lang/TXMLIniFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // lrvzq settings show|check --user NAME: the per-user settings file, key by key.
 
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
 #include "accounts/AccountNames.h"
 #include "platform/IniFile.h"

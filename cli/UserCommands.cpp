@@ -1,12 +1,12 @@
 // lrvzq user list / lrvzq user add NAME: the accounts of a working directory.
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
-#include "CipherKey.h"
+#include "crypto/CipherKey.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountNames.h"
 #include "accounts/AccountValidation.h"
-#include "app/DirectorySet.h"
-#include "app/Startup.h"
+#include "startup/DirectorySet.h"
+#include "startup/Startup.h"
 #include "platform/SpecialFolders.h"
 
 #include <QCoreApplication>

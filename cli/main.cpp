@@ -1,6 +1,6 @@
-#include "CliRegistry.h"
+#include "cli/CliRegistry.h"
 
-#include "app/DirectorySet.h"
+#include "startup/DirectorySet.h"
 #include "crypto/CipherKey.h"
 #include "platform/CodePage.h"
 #include "platform/SpecialFolders.h"

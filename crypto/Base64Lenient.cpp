@@ -1,4 +1,4 @@
-#include "Base64Lenient.h"
+#include "crypto/Base64Lenient.h"
 
 namespace lrvzq {
 

@@ -1,4 +1,4 @@
-#include "CipherKey.h"
+#include "crypto/CipherKey.h"
 
 #include <QMutex>
 #include <QMutexLocker>

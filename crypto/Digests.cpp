@@ -1,4 +1,4 @@
-#include "Digests.h"
+#include "crypto/Digests.h"
 
 #include <QFile>
 

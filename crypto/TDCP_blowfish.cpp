@@ -1,7 +1,7 @@
-#include "TDCP_blowfish.h"
+#include "crypto/TDCP_blowfish.h"
 
-#include "Base64Lenient.h"
-#include "CipherKey.h"
+#include "crypto/Base64Lenient.h"
+#include "crypto/CipherKey.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "DayFolder.h"
+#include "entries/DayFolder.h"
 
 #include <QStringList>
 

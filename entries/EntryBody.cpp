@@ -1,4 +1,4 @@
-#include "EntryBody.h"
+#include "entries/EntryBody.h"
 
 #include "entries/EntryInfo.h"
 #include "platform/CodePage.h"

@@ -4,10 +4,10 @@
 // then every later entry moves down one number, and only then are the set-aside files removed. Each
 // rename is recorded; on the first failure the recorded renames are undone in reverse, so the day
 // keeps every entry under its old number. Nothing is ever renamed over an existing file.
-#include "EntryStore.h"
+#include "entries/EntryStore.h"
 
 #include "entries/EntryFileOps.h"
-#include "settings/Translate.h"
+#include "lang/Translate.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "EntryFileOps.h"
+#include "entries/EntryFileOps.h"
 
-#include "CipherKey.h"
-#include "TDCP_blowfish.h"
+#include "crypto/CipherKey.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "EntryInfo.h"
+#include "entries/EntryInfo.h"
 
 #include "platform/IniFile.h"
 

@@ -1,5 +1,5 @@
 // Listing all entries of the user, sorted by day.
-#include "EntryStore.h"
+#include "entries/EntryStore.h"
 
 #include <QDir>
 #include <QFileInfo>

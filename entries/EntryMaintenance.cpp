@@ -1,7 +1,7 @@
 // Rewriting every entry's information file after an account change, and the clean-up at login.
-#include "EntryStore.h"
+#include "entries/EntryStore.h"
 
-#include "Digests.h"
+#include "crypto/Digests.h"
 #include "accounts/AccountStore.h"
 #include "entries/EntryFileOps.h"
 #include "platform/CodePage.h"

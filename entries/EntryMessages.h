@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
 // Texts of the shared message catalogue used by the entry store.
 namespace lrvzq::entrymsg {

@@ -1,11 +1,11 @@
-#include "EntryStore.h"
+#include "entries/EntryStore.h"
 
-#include "Digests.h"
+#include "crypto/Digests.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryFileOps.h"
 #include "entries/EntryMessages.h"
 #include "platform/CodePage.h"
-#include "settings/Language.h"
+#include "lang/Language.h"
 
 #include <QDir>
 #include <QFileInfo>

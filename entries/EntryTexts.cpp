@@ -1,5 +1,5 @@
 // Reading the plain text of many entries at once, for search and overviews.
-#include "EntryStore.h"
+#include "entries/EntryStore.h"
 
 #include "entries/EntryBody.h"
 

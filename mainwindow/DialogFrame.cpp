@@ -1,6 +1,6 @@
-#include "DialogFrame.h"
+#include "mainwindow/DialogFrame.h"
 
-#include "settings/Translate.h"
+#include "lang/Translate.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "DiaryCalendar.h"
+#include "mainwindow/DiaryCalendar.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "InfoWindows.h"
+#include "mainwindow/InfoWindows.h"
 
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

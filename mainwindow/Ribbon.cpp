@@ -1,4 +1,4 @@
-#include "Ribbon.h"
+#include "mainwindow/Ribbon.h"
 
 #include <QAction>
 #include <QHBoxLayout>

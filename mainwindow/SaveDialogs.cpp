@@ -1,6 +1,6 @@
-#include "SaveDialogs.h"
+#include "mainwindow/SaveDialogs.h"
 
-#include "settings/Translate.h"
+#include "lang/Translate.h"
 #include "settings/UserSettings.h"
 
 #include <QCursor>

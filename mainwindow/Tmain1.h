@@ -1,11 +1,11 @@
 #pragma once
 
 #include "accounts/LoggedInUser.h"
-#include "app/DirectorySet.h"
+#include "startup/DirectorySet.h"
 #include "entries/EntryStore.h"
 #include "entries/EntryTypes.h"
 #include "entries/ui/EntryOpenFlow.h"
-#include "settings/SettingsApply.h"
+#include "settings/ui/SettingsApply.h"
 
 #include <QMainWindow>
 

@@ -1,5 +1,5 @@
 // The life of the current entry: new, reset, save, open, leave, delete, and the day list.
-#include "Tmain1.h"
+#include "mainwindow/Tmain1.h"
 
 #include "entries/ui/EntryOpenFlow.h"
 #include "mainwindow/DiaryCalendar.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/Prompt.h"
 #include "richtext/RichText.h"
 #include "richtext/ui/RichEdit.h"
-#include "settings/Language.h"
-#include "settings/Messages.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
 #include "settings/UserSettings.h"
 
 #include <QAction>

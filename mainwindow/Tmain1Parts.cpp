@@ -1,15 +1,15 @@
 // The parts plugged into the main window: the editing commands with their pages and quick access
 // bar, the settings dialog and the account dialogs it opens.
-#include "Tmain1.h"
+#include "mainwindow/Tmain1.h"
 
 #include "accounts/ui/AccountDialogs.h"
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/Ribbon.h"
-#include "mainwindow/editing/EditingCommands.h"
-#include "mainwindow/editing/FormattingPage.h"
-#include "mainwindow/editing/OtherPages.h"
+#include "editing/ui/EditingCommands.h"
+#include "editing/ui/FormattingPage.h"
+#include "editing/ui/OtherPages.h"
 #include "richtext/ui/RichEdit.h"
-#include "settings/Tset1.h"
+#include "settings/ui/Tset1.h"
 
 #include <QAction>
 #include <QApplication>

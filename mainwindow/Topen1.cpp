@@ -1,6 +1,6 @@
-#include "Topen1.h"
+#include "mainwindow/Topen1.h"
 
-#include "settings/Translate.h"
+#include "lang/Translate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "SystemSettings.h"
+#include "platform/SystemSettings.h"
 
-#include "IniFile.h"
-#include "SpecialFolders.h"
+#include "platform/IniFile.h"
+#include "platform/SpecialFolders.h"
 
 namespace lrvzq {
 

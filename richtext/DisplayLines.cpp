@@ -1,4 +1,4 @@
-#include "DisplayLines.h"
+#include "richtext/DisplayLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
-#include "PagedPrinter.h"
+#include "richtext/PagedPrinter.h"
 
-#include "RichText.h"
+#include "richtext/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "RichTextIo.h"
+#include "richtext/RichTextIo.h"
 
-#include "RtfCodePages.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "richtext/RtfCodePages.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 // Upper halves (0x80-0xFF) of the single-byte code pages that Windows RTF writers name in
 // \ansicpg and \fcharset. Undefined bytes map to the Unicode code point of the same value,
 // as Windows does.
-#include "RtfCodePages.h"
+#include "richtext/RtfCodePages.h"
 
 namespace lrvzq::rtf {
 namespace {

@@ -1,4 +1,4 @@
-#include "RtfCodePages.h"
+#include "richtext/RtfCodePages.h"
 
 namespace lrvzq::rtf {
 

@@ -1,6 +1,6 @@
-#include "RtfParser.h"
+#include "richtext/RtfParser.h"
 
-#include "RtfCodePages.h"
+#include "richtext/RtfCodePages.h"
 
 #include <string_view>
 

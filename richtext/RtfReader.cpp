@@ -1,7 +1,7 @@
-#include "RtfReader.h"
+#include "richtext/RtfReader.h"
 
-#include "RichText.h"
-#include "RtfParser.h"
+#include "richtext/RichText.h"
+#include "richtext/RtfParser.h"
 
 #include <QBuffer>
 #include <QImage>

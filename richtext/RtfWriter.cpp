@@ -1,6 +1,6 @@
-#include "RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
-#include "RichText.h"
+#include "richtext/RichText.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "TextFind.h"
+#include "richtext/TextFind.h"
 
 #include <QTextDocument>
 

@@ -1,5 +1,7 @@
 #include "settings/UserSettings.h"
 
+#include "crypto/Secrets.h"
+
 #include "platform/IniFile.h"
 #include "platform/SpecialFolders.h"
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "accounts/AccountStore.h" // userIniPath
+#include "startup/Startup.h" // userIniPath
 
 #include <limits>
 

@@ -1,13 +1,13 @@
-#include "AccountDialogs.h"
+#include "accounts/ui/AccountDialogs.h"
 
-#include "AccountUi.h"
+#include "accounts/ui/AccountUi.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
 #include "accounts/AccountValidation.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QApplication>
 #include <QCheckBox>

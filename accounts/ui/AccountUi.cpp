@@ -1,8 +1,8 @@
-#include "AccountUi.h"
+#include "accounts/ui/AccountUi.h"
 
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,15 +1,15 @@
-#include "LoginDialog.h"
+#include "accounts/ui/LoginDialog.h"
 
-#include "AccountDialogs.h"
-#include "AccountUi.h"
-#include "LoginFlow.h"
+#include "accounts/ui/AccountDialogs.h"
+#include "accounts/ui/AccountUi.h"
+#include "accounts/ui/LoginFlow.h"
 #include "accounts/AccountNames.h"
 #include "accounts/AccountStore.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/ui/Prompt.h"
-#include "settings/LangContext.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/LangContext.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QCheckBox>
 #include <QFont>

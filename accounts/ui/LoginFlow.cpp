@@ -1,9 +1,9 @@
-#include "LoginFlow.h"
+#include "accounts/ui/LoginFlow.h"
 
-#include "AccountUi.h"
-#include "LoginDialog.h"
+#include "accounts/ui/AccountUi.h"
+#include "accounts/ui/LoginDialog.h"
 #include "accounts/AccountStore.h"
-#include "settings/LangContext.h"
+#include "lang/LangContext.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/LoggedInUser.h"
-#include "app/DirectorySet.h"
+#include "startup/DirectorySet.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
-#include "settings/Translate.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // File cipher throughput: our stream and in-memory forms beside a plain OpenSSL Blowfish-CBC loop
 // over the same bytes. Prints ours / plain per size at the end.
-#include "CipherKey.h"
-#include "TDCP_blowfish.h"
+#include "crypto/CipherKey.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "DiaryGenerator.h"
+#include "bench/entries/DiaryGenerator.h"
 
 #include "entries/EntryStore.h"
 

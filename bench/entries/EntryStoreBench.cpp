@@ -3,9 +3,9 @@
 //   listing all entries (with and without reading every title) / decrypting every information file
 //   opening one entry into a document / decrypting its two files
 //   reading every body as plain text (with all checks) / decrypting every entry's two files
-#include "DiaryGenerator.h"
+#include "bench/entries/DiaryGenerator.h"
 
-#include "TDCP_blowfish.h"
+#include "crypto/TDCP_blowfish.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryStore.h"
 

@@ -5,8 +5,8 @@
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 
-#include "CipherKey.h"
-#include "TDCP_blowfish.h"
+#include "crypto/CipherKey.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <benchmark/benchmark.h>
 

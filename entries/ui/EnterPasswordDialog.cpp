@@ -1,8 +1,8 @@
-#include "EnterPasswordDialog.h"
+#include "entries/ui/EnterPasswordDialog.h"
 
 #include "platform/ui/Prompt.h"
-#include "settings/Translate.h"
-#include "settings/ui/HelpPopup.h"
+#include "lang/Translate.h"
+#include "lang/ui/HelpPopup.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
-#include "EntryOpenFlow.h"
+#include "entries/ui/EntryOpenFlow.h"
 
 #include "accounts/ui/AccountDialogs.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
 namespace lrvzq {
 

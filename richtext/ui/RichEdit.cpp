@@ -1,4 +1,4 @@
-#include "RichEdit.h"
+#include "richtext/ui/RichEdit.h"
 
 #include "richtext/RichTextIo.h"
 #include "richtext/RtfReader.h"

@@ -1,4 +1,4 @@
-#include "RichLabel.h"
+#include "richtext/ui/RichLabel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>

@@ -1,15 +1,15 @@
-#include "AccountTestSupport.h"
-#include "ModalDriver.h"
+#include "tests/accounts/AccountTestSupport.h"
+#include "tests/accounts/ModalDriver.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginDialog.h"
 #include "accounts/ui/LoginFlow.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "AccountTestSupport.h"
+#include "tests/accounts/AccountTestSupport.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/AccountValidation.h"
 #include "accounts/LoggedInUser.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "platform/IniFile.h"
-#include "TDCP_blowfish.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
-#include "settings/LangContext.h"
+#include "lang/LangContext.h"
 
 #include <QDir>
 #include <QFile>

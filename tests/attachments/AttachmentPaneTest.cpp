@@ -3,9 +3,9 @@
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "attachments/copythread.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The settings, attachment and lang groups of the lrvzq tool, run as a user would run them.
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CipherKey.h"
-#include "ReferenceBlowfish.h"
-#include "TDCP_blowfish.h"
+#include "crypto/CipherKey.h"
+#include "tests/crypto/ReferenceBlowfish.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <gtest/gtest.h>
 

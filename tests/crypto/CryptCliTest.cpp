@@ -1,5 +1,5 @@
-#include "CipherKey.h"
-#include "ReferenceBlowfish.h"
+#include "crypto/CipherKey.h"
+#include "tests/crypto/ReferenceBlowfish.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ReferenceBlowfish.h"
+#include "tests/crypto/ReferenceBlowfish.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>

@@ -1,7 +1,7 @@
-#include "Base64Lenient.h"
-#include "CipherKey.h"
-#include "ReferenceBlowfish.h"
-#include "TDCP_blowfish.h"
+#include "crypto/Base64Lenient.h"
+#include "crypto/CipherKey.h"
+#include "tests/crypto/ReferenceBlowfish.h"
+#include "crypto/TDCP_blowfish.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "mainwindow/editing/Companions.h"
-#include "TempWorkdir.h"
+#include "editing/Companions.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

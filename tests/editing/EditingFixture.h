@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/DirectorySet.h"
-#include "mainwindow/editing/EditingCommands.h"
-#include "mainwindow/editing/FormattingPage.h"
+#include "startup/DirectorySet.h"
+#include "editing/ui/EditingCommands.h"
+#include "editing/ui/FormattingPage.h"
 #include "richtext/ui/RichEdit.h"
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "mainwindow/editing/EditingRules.h"
-#include "mainwindow/editing/ListNumbering.h"
+#include "editing/EditingRules.h"
+#include "editing/ListNumbering.h"
 #include "richtext/RichText.h"
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QImage>
 #include <QTextCursor>

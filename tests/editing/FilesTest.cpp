@@ -1,4 +1,4 @@
-#include "EditingFixture.h"
+#include "tests/editing/EditingFixture.h"
 
 #include "attachments/Attachments.h"
 #include "platform/ui/Prompt.h"

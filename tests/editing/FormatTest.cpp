@@ -1,6 +1,6 @@
-#include "EditingFixture.h"
+#include "tests/editing/EditingFixture.h"
 
-#include "mainwindow/editing/RibbonWidgets.h"
+#include "editing/ui/RibbonWidgets.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>

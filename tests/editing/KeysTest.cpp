@@ -1,6 +1,6 @@
-#include "EditingFixture.h"
+#include "tests/editing/EditingFixture.h"
 
-#include "mainwindow/editing/FindDialog.h"
+#include "editing/ui/FindDialog.h"
 
 #include <QAction>
 #include <QSignalSpy>

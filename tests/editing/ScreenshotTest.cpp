@@ -1,8 +1,8 @@
 // Renders a richly formatted entry under the Formatting page into
 // $LRVZQ_SCREENSHOT_DIR/formatted_entry.png (skipped when the variable is not set).
-#include "EditingFixture.h"
+#include "tests/editing/EditingFixture.h"
 
-#include "mainwindow/editing/OtherPages.h"
+#include "editing/ui/OtherPages.h"
 
 #include <QBuffer>
 #include <QListWidget>

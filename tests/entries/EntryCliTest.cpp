@@ -1,5 +1,5 @@
 // lrvzq entry add/show/list/verify, run as a user would.
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // A failure at any single file-system step of save, delete and renumbering leaves the day either as
 // it was or as it should become; so does a crash at any step (every later step fails, nothing is
 // undone) once the login clean-up has run.
-#include "EntryTestSupport.h"
+#include "tests/entries/EntryTestSupport.h"
 
 #include <gtest/gtest.h>
 

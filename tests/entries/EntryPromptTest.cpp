@@ -1,9 +1,9 @@
 // The password prompts and the open-with-prompts flow, driven offscreen as a user would.
-#include "EntryTestSupport.h"
+#include "tests/entries/EntryTestSupport.h"
 
 #include "entries/ui/EntryOpenFlow.h"
 #include "platform/ui/Prompt.h"
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Saving, reading, checking, listing, deleting and bulk updates on real files.
-#include "EntryTestSupport.h"
+#include "tests/entries/EntryTestSupport.h"
 
-#include "Digests.h"
+#include "crypto/Digests.h"
 #include "accounts/AccountStore.h"
 #include "platform/CodePage.h"
 

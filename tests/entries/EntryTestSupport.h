@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 #include "accounts/LoggedInUser.h"
 #include "entries/EntryFileOps.h"
 #include "entries/EntryStore.h"

@@ -1,11 +1,11 @@
-#include "LangTestSupport.h"
+#include "tests/lang/LangTestSupport.h"
 
-#include "app/Startup.h"
-#include "settings/LangContext.h"
-#include "settings/Language.h"
-#include "settings/Messages.h"
-#include "settings/TXMLIniFile.h"
-#include "settings/Translate.h"
+#include "startup/Startup.h"
+#include "lang/LangContext.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
+#include "lang/TXMLIniFile.h"
+#include "lang/Translate.h"
 
 #include "platform/IniFile.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
-#include "settings/LangContext.h"
+#include "lang/LangContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The shipped language files must hold every text the programs look up: development mode is on
 // for every run, so a missing key would put its English default into the German file.
-#include "LangTestSupport.h"
+#include "tests/lang/LangTestSupport.h"
 
-#include "settings/LangContext.h"
-#include "settings/Language.h"
-#include "settings/Messages.h"
-#include "settings/TXMLIniFile.h"
-#include "settings/Translate.h"
-#include "settings/ui/HelpPopup.h"
-#include "settings/ui/LanguageMenu.h"
-#include "settings/ui/TaddLangs1.h"
+#include "lang/LangContext.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
+#include "lang/TXMLIniFile.h"
+#include "lang/Translate.h"
+#include "lang/ui/HelpPopup.h"
+#include "lang/ui/LanguageMenu.h"
+#include "lang/ui/TaddLangs1.h"
 
 #include "platform/ui/Prompt.h"
 
@@ -20,8 +20,8 @@
 #include "mainwindow/SaveDialogs.h"
 #include "mainwindow/Tmain1.h"
 #include "mainwindow/Topen1.h"
-#include "mainwindow/editing/FindDialog.h"
-#include "settings/Tset1.h"
+#include "editing/ui/FindDialog.h"
+#include "settings/ui/Tset1.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "tests/mainwindow/MainWindowFixture.h"
 
 #include "mainwindow/Ribbon.h"
 #include "richtext/RichText.h"

@@ -1,9 +1,9 @@
 // The main window with its plugged-in parts: editing commands, settings dialog, languages.
-#include "MainWindowFixture.h"
+#include "tests/mainwindow/MainWindowFixture.h"
 
 #include "mainwindow/Ribbon.h"
-#include "mainwindow/editing/EditingCommands.h"
-#include "mainwindow/editing/FormattingPage.h"
+#include "editing/ui/EditingCommands.h"
+#include "editing/ui/FormattingPage.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
 

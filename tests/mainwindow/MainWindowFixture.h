@@ -1,14 +1,14 @@
 #pragma once
 
-#include "../support/TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include "entries/EntryBody.h"
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/Tmain1.h"
 #include <QToolBox>
 #include "platform/ui/Prompt.h"
-#include "settings/LangContext.h"
-#include "settings/Messages.h"
+#include "lang/LangContext.h"
+#include "lang/Messages.h"
 
 #include <QAbstractButton>
 #include <QAction>

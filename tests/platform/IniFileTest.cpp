@@ -1,7 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/NamedMutex.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/DirectorySet.h"
-#include "app/Startup.h"
+#include "startup/DirectorySet.h"
+#include "startup/Startup.h"
 #include "platform/IniFile.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "richtext/RichTextIo.h"
 #include "richtext/TextFind.h"
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 
-#include "QtPrinters.h"
-#include "TempWorkdir.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 

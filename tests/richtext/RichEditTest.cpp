@@ -3,7 +3,7 @@
 #include "richtext/ui/RichLabel.h"
 #include "richtext/RichTextIo.h"
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

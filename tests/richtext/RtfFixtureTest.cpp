@@ -2,7 +2,7 @@
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

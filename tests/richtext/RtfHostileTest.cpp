@@ -3,7 +3,7 @@
 #include "richtext/RichTextIo.h"
 #include "richtext/RtfReader.h"
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "settings/SettingsApply.h"
-#include "settings/Tset1.h"
+#include "settings/ui/SettingsApply.h"
+#include "settings/ui/Tset1.h"
 #include "settings/UserSettings.h"
-#include "settings/WindowState.h"
+#include "settings/ui/WindowState.h"
 
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
-#include "settings/Messages.h"
+#include "lang/Messages.h"
 
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QCheckBox>
 #include <QComboBox>

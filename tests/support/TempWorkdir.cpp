@@ -1,4 +1,4 @@
-#include "TempWorkdir.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,276 @@
+#include "lang/ui/TaddLangs1.h"
+
+#include "lang/ui/HelpPopup.h"
+#include "lang/ui/LanguageDownloadService.h"
+
+#include "lang/LangContext.h"
+#include "lang/Translate.h"
+
+#include "platform/ui/Prompt.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lrvzq {
+
+namespace {
+
+const char kSection[] = "addLanguages";
+constexpr int kHelpTopic = 27;
+
+QString t(const char *key, const char *english)
+{
+    return translate(QString::fromLatin1(kSection), QString::fromLatin1(key), QString::fromUtf8(english));
+}
+
+template<typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *pictureLabel(const QString &file)
+{
+    QPixmap pixmap(file);
+    if (pixmap.isNull())
+        return nullptr;
+    auto *label = new QLabel;
+    label->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 64), Qt::SmoothTransformation));
+    return label;
+}
+
+} // namespace
+
+TaddLangs1::TaddLangs1(QWidget *parent, const QString &picdir, LanguageDownloadService *downloads)
+    : QDialog(parent)
+    , m_downloads(downloads)
+{
+    setObjectName(QStringLiteral("TaddLangs1"));
+    buildUi(picdir);
+}
+
+void TaddLangs1::buildUi(const QString &picdir)
+{
+    m_pages = named(new QTabWidget, "PageControl1");
+
+    auto *installedPage = new QWidget;
+    m_installed = named(new QComboBox, "ComboBox1");
+    m_remove = named(new QPushButton, "button_remove");
+    m_header = named(new QPlainTextEdit, "Memo1");
+    m_header->setReadOnly(true);
+    auto *installedLayout = new QVBoxLayout(installedPage);
+    if (QLabel *bg = pictureLabel(picdir + QStringLiteral("background_chronicalView.png")))
+        installedLayout->addWidget(bg);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_installed, 1);
+    row->addWidget(m_remove);
+    installedLayout->addLayout(row);
+    installedLayout->addWidget(m_header);
+    m_pages->addTab(installedPage, QString());
+
+    auto *wwwPage = new QWidget;
+    m_www = named(new QListWidget, "ListBox1");
+    m_update = named(new QPushButton, "tab_update");
+    m_install = named(new QPushButton, "tab_install");
+    m_author = named(new QLabel, "label_author");
+    m_version = named(new QLabel, "label_version");
+    m_notAvailable = named(new QLabel, "label_notavailable");
+    m_notAvailable->setWordWrap(true);
+    auto *wwwLayout = new QVBoxLayout(wwwPage);
+    if (QLabel *web = pictureLabel(picdir + QStringLiteral("web.png")))
+        wwwLayout->addWidget(web);
+    wwwLayout->addWidget(m_notAvailable);
+    wwwLayout->addWidget(m_www, 1);
+    wwwLayout->addWidget(m_author);
+    wwwLayout->addWidget(m_version);
+    auto *wwwButtons = new QHBoxLayout;
+    wwwButtons->addWidget(m_update);
+    wwwButtons->addStretch();
+    wwwButtons->addWidget(m_install);
+    wwwLayout->addLayout(wwwButtons);
+    m_pages->addTab(wwwPage, QString());
+
+    m_help = named(new QPushButton, "button_help");
+    m_ok = named(new QPushButton, "button_ok");
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_help);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addLayout(buttons);
+    resize(460, 380);
+
+    m_notAvailable->setVisible(!m_downloads);
+    m_www->setEnabled(m_downloads != nullptr);
+    m_update->setEnabled(m_downloads != nullptr);
+    m_install->setEnabled(false);
+
+    connect(m_pages, &QTabWidget::currentChanged, this, &TaddLangs1::enterPage);
+    connect(m_installed, &QComboBox::currentIndexChanged, this, &TaddLangs1::showHeader);
+    connect(m_remove, &QPushButton::clicked, this, &TaddLangs1::removeSelected);
+    connect(m_update, &QPushButton::clicked, this, &TaddLangs1::enterDownloadPage);
+    connect(m_www, &QListWidget::currentRowChanged, this, &TaddLangs1::showDownloadEntry);
+    connect(m_install, &QPushButton::clicked, this, &TaddLangs1::installSelected);
+    connect(m_help, &QPushButton::clicked, this,
+            [this] { showHelpTopic(m_help, kHelpTopic, HelpDirection::Above); });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TaddLangs1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    loadTexts();
+    enterPage(m_pages->currentIndex());
+}
+
+void TaddLangs1::loadTexts()
+{
+    setWindowTitle(t("caption", "Available languages for spell correction"));
+    m_pages->setTabText(0, t("tab_installed", "Installed languages"));
+    m_pages->setTabText(1, t("tab_www", "Available languages"));
+    m_remove->setText(t("button_remove", "Remove"));
+    m_update->setText(t("tab_update", "Update available languages"));
+    m_install->setText(t("tab_install", "Install"));
+    m_help->setText(t("button_help", "Help"));
+    m_ok->setText(t("button_ok", "Back to the main menu"));
+    m_notAvailable->setText(t("label_notavailable",
+                              "Downloading languages is not available yet. Copy language files into "
+                              "the languages folder instead."));
+    m_msgDelete = t("msg_deletedictionary", "Do you really want to delete the selected language library?");
+    m_msgNone = t("msg_nodicavailable", "No language libraries available.");
+    m_labelVersion = t("label_version", "Version:");
+    m_labelAuthor = t("label_author", "Author:");
+    m_labelName = t("label_name", "Name:");
+    m_labelWeb = t("label_web", "Website:");
+    releaseLanguageFile();
+}
+
+void TaddLangs1::enterPage(int index)
+{
+    if (index == 0)
+        enterInstalledPage();
+    else if (m_downloads)
+        enterDownloadPage();
+}
+
+void TaddLangs1::enterInstalledPage()
+{
+    QStringList names;
+    m_languages = listLanguages(&names);
+    const QSignalBlocker block(m_installed);
+    m_installed->clear();
+    m_installed->addItems(names);
+    if (!names.isEmpty())
+        m_installed->setCurrentIndex(0);
+    showHeader();
+}
+
+void TaddLangs1::showHeader()
+{
+    const int i = m_installed->currentIndex();
+    if (i < 0 || i >= m_languages.size()) {
+        m_header->clear();
+        m_remove->setEnabled(false);
+        return;
+    }
+    const langInfo &lang = m_languages.at(i);
+    const tLangAuthorInfo info = getLangFileHeader(lang.langCode);
+    m_header->setPlainText(m_labelName + QLatin1Char(' ') + info.name + QLatin1Char('\n') + m_labelWeb
+                           + QLatin1Char(' ') + info.website + QLatin1Char('\n') + m_labelVersion
+                           + QLatin1Char(' ') + info.version_str);
+    // The language in use cannot be removed.
+    m_remove->setEnabled(lang.langCode != getLangCode());
+}
+
+void TaddLangs1::removeSelected()
+{
+    const int i = m_installed->currentIndex();
+    if (i < 0 || i >= m_languages.size() || m_languages.at(i).langCode == getLangCode())
+        return;
+    if (ui::Prompt::question(this, m_msgDelete) != QMessageBox::Yes)
+        return;
+    QFile::remove(LangContext::langFilesDir() + m_languages.at(i).langFileName);
+    enterInstalledPage();
+}
+
+void TaddLangs1::enterDownloadPage()
+{
+    if (!m_downloads)
+        return;
+    setEnabled(false);
+    QByteArray answer;
+    QString error;
+    if (m_downloads->fetchLanguageList(this, &answer, &error)) {
+        fillDownloadList(answer);
+    } else {
+        ui::Prompt::information(this, error);
+        m_offered.clear();
+        m_www->clear();
+        m_www->addItem(m_msgNone);
+    }
+    if (m_www->count() > 0)
+        m_www->setCurrentRow(0);
+    showDownloadEntry();
+    setEnabled(true);
+}
+
+void TaddLangs1::fillDownloadList(const QByteArray &answer)
+{
+    QList<langInfoDB> all;
+    (void)parseLanguageDownloadList(answer, &all);
+    m_offered.clear();
+    const QSignalBlocker block(m_www);
+    m_www->clear();
+    for (const langInfoDB &entry : all) {
+        const QString file = downloadFileName(entry.dlURL);
+        if (file.isEmpty() || QFileInfo::exists(LangContext::langFilesDir() + file))
+            continue;
+        m_offered.append(entry);
+        m_www->addItem(entry.langName);
+    }
+    if (m_offered.isEmpty())
+        m_www->addItem(m_msgNone);
+}
+
+void TaddLangs1::showDownloadEntry()
+{
+    const int row = m_www->currentRow();
+    const bool real = row >= 0 && row < m_offered.size();
+    m_install->setEnabled(real);
+    m_author->setText(real ? m_labelAuthor + QLatin1Char(' ') + m_offered.at(row).author : QString());
+    m_version->setText(real ? m_labelVersion + QLatin1Char(' ') + m_offered.at(row).version : QString());
+}
+
+void TaddLangs1::installSelected()
+{
+    const int row = m_www->currentRow();
+    if (!m_downloads || row < 0 || row >= m_offered.size())
+        return;
+    const langInfoDB entry = m_offered.at(row);
+    QString error;
+    if (!m_downloads->downloadFile(this, entry.dlURL,
+                                   LangContext::langFilesDir() + downloadFileName(entry.dlURL), &error)) {
+        ui::Prompt::error(this, error);
+        return;
+    }
+    m_offered.removeAt(row);
+    delete m_www->takeItem(row);
+    if (m_offered.isEmpty() && m_www->count() == 0)
+        m_www->addItem(m_msgNone);
+    m_www->setCurrentRow(m_www->count() > 0 ? 0 : -1);
+    showDownloadEntry();
+}
+
+} // namespace lrvzq
