@@ -1,0 +1,5 @@
+#include "document/AccountUseCases.h"
+
+namespace lrvzq {
+
+} // namespace lrvzq

@@ -1,0 +1,3 @@
+#include "document/AccountUseCases.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "document/DiaryDocument.h"
+
+#include <gtest/gtest.h>
