@@ -1,29 +1,33 @@
-// lrvzq settings show|check --user NAME: the per-user settings file, key by key.
-
-#include "cli/CliRegistry.h"
+#include "cli/SettingsCommand.h"
 
 #include "accounts/AccountNames.h"
+#include "lang/Translate.h"
 #include "platform/IniFile.h"
 #include "settings/UserSettings.h"
 
-#include <cstdio>
+#include <QCommandLineParser>
+
+namespace lrvzq::cli {
 
 namespace {
-
-using namespace lrvzq;
-using namespace lrvzq::cli;
 
 const char kUsage[] = "settings show|check --user NAME";
 
 QString typeName(SettingType t)
 {
     switch (t) {
-    case SettingType::Bool: return QStringLiteral("bool");
-    case SettingType::Int: return QStringLiteral("int");
-    case SettingType::Text: return QStringLiteral("text");
-    case SettingType::Date: return QStringLiteral("date");
-    case SettingType::FontText: return QStringLiteral("font");
-    case SettingType::EncryptedText: return QStringLiteral("secret");
+    case SettingType::Bool:
+        return QStringLiteral("bool");
+    case SettingType::Int:
+        return QStringLiteral("int");
+    case SettingType::Text:
+        return QStringLiteral("text");
+    case SettingType::Date:
+        return QStringLiteral("date");
+    case SettingType::FontText:
+        return QStringLiteral("font");
+    case SettingType::EncryptedText:
+        return QStringLiteral("secret");
     }
     return QString();
 }
@@ -58,22 +62,51 @@ QString problemOf(const SettingKey &key, const QString &raw)
     return QString();
 }
 
-int runSettings(const QStringList &args, const Globals &globals)
+} // namespace
+
+SettingsCommand::SettingsCommand(const CliIo &io)
+    : Command(QStringLiteral("settings"),
+              translate(QStringLiteral("cli"), QStringLiteral("settings_description"),
+                        QStringLiteral("Shows and checks the settings file of one user.")),
+              io)
 {
-    if (args.size() != 3 || args[1] != QLatin1String("--user")
-        || (args[0] != QLatin1String("show") && args[0] != QLatin1String("check")))
+}
+
+QList<QCommandLineOption> SettingsCommand::options() const
+{
+    return {userOption()};
+}
+
+QList<Command::SubCommand> SettingsCommand::subCommands() const
+{
+    return {
+        {QStringLiteral("show"), QStringLiteral("--user NAME"),
+         translate(QStringLiteral("cli"), QStringLiteral("settings_show"),
+                   QStringLiteral("every key with its type and value; secrets only as set or "
+                                  "not set"))},
+        {QStringLiteral("check"), QStringLiteral("--user NAME"),
+         translate(QStringLiteral("cli"), QStringLiteral("settings_check"),
+                   QStringLiteral("the stored values that the diary would read as the default"))}};
+}
+
+int SettingsCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList args = parser.positionalArguments();
+    const QString verb = args.value(0);
+    if (args.size() != 1 || !parser.isSet(QStringLiteral("user"))
+        || (verb != QLatin1String("show") && verb != QLatin1String("check")))
         return usageError(QLatin1String(kUsage));
     QString error;
-    const QString workingdir = diaryWorkingDirectory(globals, &error);
+    const QString workingdir = workingDirectory(parser, &error);
     if (workingdir.isEmpty())
         return usageError(error);
-    const QString name = args[2];
+    const QString name = parser.value(QStringLiteral("user"));
     if (!accountExists(workingdir, name))
         return usageError(QStringLiteral("no account named %1").arg(name));
 
     const UserSettings settings(accountDirectory(workingdir, name));
     const IniFile ini(settings.path());
-    const bool check = args[0] == QLatin1String("check");
+    const bool check = verb == QLatin1String("check");
     int problems = 0;
     QString out;
     for (const SettingKey &key : userIniRegistry()) {
@@ -91,9 +124,10 @@ int runSettings(const QStringList &args, const Globals &globals)
             continue;
         }
         // Secrets are never printed, only whether one is stored.
-        QString shown = key.type == SettingType::EncryptedText
-                            ? (raw.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)"))
-                            : (stored ? raw : key.defaultText() + QStringLiteral(" (default)"));
+        QString shown
+            = key.type == SettingType::EncryptedText
+                  ? (raw.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)"))
+                  : (stored ? raw : key.defaultText() + QStringLiteral(" (default)"));
         if (!problem.isEmpty())
             shown += QStringLiteral(" [%1, reads as the default]").arg(problem);
         out += QStringLiteral("%1\t%2\t%3\t%4\n").arg(section, keyName, typeName(key.type), shown);
@@ -102,6 +136,4 @@ int runSettings(const QStringList &args, const Globals &globals)
     return problems > 0 ? ExitFailed : ExitOk;
 }
 
-const Registration reg{"settings", kUsage, &runSettings};
-
-} // namespace
+} // namespace lrvzq::cli

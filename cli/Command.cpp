@@ -1,0 +1,210 @@
+#include "cli/Command.h"
+
+#include "lang/Translate.h"
+#include "platform/SpecialFolders.h"
+#include "startup/DirectorySet.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <algorithm>
+#include <utility>
+
+namespace lrvzq::cli {
+
+Command::Command(QString name, QString description, const CliIo &io)
+    : m_name(std::move(name))
+    , m_description(std::move(description))
+    , m_io(io)
+{
+}
+
+Command::~Command() = default;
+
+int Command::execute(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // No group has short options: "-user" is read as "--user", not as "-u -s -e -r".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options());
+    parser.addOption(workdirOption());
+    parser.addOption(helpOption());
+    if (!parser.parse(arguments))
+        return usageError(parseErrorText(parser, arguments));
+    if (parser.isSet(QStringLiteral("help"))) {
+        printOut(helpText());
+        return ExitOk;
+    }
+    return run(parser);
+}
+
+QStringList Command::usageLines() const
+{
+    QStringList lines;
+    for (const SubCommand &sub : subCommands()) {
+        QString line = m_name + QLatin1Char(' ') + sub.name;
+        if (!sub.arguments.isEmpty())
+            line += QLatin1Char(' ') + sub.arguments;
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString Command::helpText() const
+{
+    QString text;
+    const QStringList lines = usageLines();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? QStringLiteral("usage: lrvzq ") : QStringLiteral("       lrvzq "))
+                + lines[i] + QLatin1Char('\n');
+    text += m_description + QStringLiteral("\n\n")
+            + translate(QStringLiteral("cli"), QStringLiteral("heading_commands"),
+                        QStringLiteral("Commands:"))
+            + QLatin1Char('\n');
+    const QList<SubCommand> subs = subCommands();
+    qsizetype width = 0;
+    for (const SubCommand &sub : subs)
+        width = std::max(width, sub.name.size());
+    for (const SubCommand &sub : subs)
+        text += QStringLiteral("  ") + sub.name.leftJustified(width + 2) + sub.description
+                + QLatin1Char('\n');
+    return text + QLatin1Char('\n')
+           + optionsHelp(options() + QList<QCommandLineOption>{workdirOption(), helpOption()});
+}
+
+QString Command::optionsHelp(const QList<QCommandLineOption> &options)
+{
+    QStringList syntax;
+    for (const QCommandLineOption &option : options) {
+        QString names = QStringLiteral("--") + option.names().join(QStringLiteral(", --"));
+        if (!option.valueName().isEmpty())
+            names += QLatin1Char(' ') + option.valueName();
+        syntax.append(names);
+    }
+    qsizetype width = 0;
+    for (const QString &s : syntax)
+        width = std::max(width, s.size());
+    QString text = translate(QStringLiteral("cli"), QStringLiteral("heading_options"),
+                             QStringLiteral("Options:"))
+                   + QLatin1Char('\n');
+    for (qsizetype i = 0; i < options.size(); ++i)
+        text += QStringLiteral("  ") + syntax[i].leftJustified(width + 2) + options[i].description()
+                + QLatin1Char('\n');
+    return text;
+}
+
+QString Command::parseErrorText(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    // The option as it was typed, so that the message names what the user wrote.
+    const QString name = unknown.first();
+    QString typed = QStringLiteral("--") + name;
+    for (const QString &a : arguments.mid(1)) {
+        if (a == QLatin1Char('-') + name || a == typed || a.startsWith(typed + QLatin1Char('='))) {
+            typed = a.section(QLatin1Char('='), 0, 0);
+            break;
+        }
+    }
+    return translate(QStringLiteral("cli"), QStringLiteral("msg_unknownoption"),
+                     QStringLiteral("unknown option %1"))
+        .arg(typed);
+}
+
+QCommandLineOption Command::workdirOption()
+{
+    return {QStringLiteral("workdir"),
+            translate(QStringLiteral("cli"), QStringLiteral("option_workdir"),
+                      QStringLiteral("the folder that holds the account folders (default: the one "
+                                     "the diary beside this tool uses)")),
+            QStringLiteral("DIR")};
+}
+
+QCommandLineOption Command::helpOption()
+{
+    return {QStringLiteral("help"), translate(QStringLiteral("cli"), QStringLiteral("option_help"),
+                                              QStringLiteral("show this help"))};
+}
+
+QCommandLineOption Command::userOption()
+{
+    return {QStringLiteral("user"),
+            translate(QStringLiteral("cli"), QStringLiteral("option_user"),
+                      QStringLiteral("the user account")),
+            QStringLiteral("NAME")};
+}
+
+QCommandLineOption Command::dateOption()
+{
+    return {QStringLiteral("date"),
+            translate(QStringLiteral("cli"), QStringLiteral("option_date"),
+                      QStringLiteral("the day of the entry")),
+            QStringLiteral("YYYY-MM-DD")};
+}
+
+QCommandLineOption Command::entryOption()
+{
+    return {QStringLiteral("entry"),
+            translate(QStringLiteral("cli"), QStringLiteral("option_entry"),
+                      QStringLiteral("the number of the entry on that day (default 1)")),
+            QStringLiteral("N")};
+}
+
+int Command::usageError(const QString &message) const
+{
+    printErr(QStringLiteral("lrvzq: %1\n").arg(message));
+    return ExitUsage;
+}
+
+int Command::failed(const QString &message) const
+{
+    printErr(QStringLiteral("lrvzq: %1\n").arg(message));
+    return ExitFailed;
+}
+
+void Command::printOut(const QString &text) const
+{
+    writeText(m_io.out, text);
+}
+
+void Command::writeOut(const QByteArray &bytes) const
+{
+    if (m_io.out)
+        m_io.out->write(bytes);
+}
+
+void Command::printErr(const QString &text) const
+{
+    writeText(m_io.err, text);
+}
+
+QString Command::readLine() const
+{
+    if (!m_io.in)
+        return {};
+    QByteArray line = m_io.in->readLine();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString Command::readAll() const
+{
+    return m_io.in ? QString::fromUtf8(m_io.in->readAll()) : QString();
+}
+
+QString Command::workingDirectory(const QCommandLineParser &parser, QString *error) const
+{
+    const QString workdir = parser.value(QStringLiteral("workdir"));
+    if (!workdir.isEmpty())
+        return withSlash(workdir);
+    DirectorySet dirs;
+    dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
+    return resolveWorkingDirectories(dirs, nullptr, error) ? dirs.workingdir : QString();
+}
+
+} // namespace lrvzq::cli

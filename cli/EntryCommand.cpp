@@ -1,0 +1,263 @@
+#include "cli/EntryCommand.h"
+
+#include "accounts/AccountStore.h"
+#include "crypto/Digests.h"
+#include "entries/EntryBody.h"
+#include "entries/EntryStore.h"
+#include "lang/Translate.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextDocument>
+
+namespace lrvzq::cli {
+
+namespace {
+
+const char kUsage[]
+    = "usage: lrvzq entry list --user NAME | show --user NAME --date YYYY-MM-DD [--entry N] "
+      "[--format text|rtf|html] | add --user NAME --date YYYY-MM-DD [--title T] FILE | verify "
+      "--user NAME "
+      "(password on stdin)";
+
+QString reasonText(PasswordReason reason)
+{
+    switch (reason) {
+    case PasswordReason::Owner:
+        return QStringLiteral("saved by another user");
+    case PasswordReason::Password:
+        return QStringLiteral("saved with another password");
+    case PasswordReason::Digest:
+        return QStringLiteral("body does not match its digests (damaged or changed)");
+    case PasswordReason::None:
+        break;
+    }
+    return {};
+}
+
+diaryResults allEntries(const EntryStore &store)
+{
+    QStringList captions;
+    diaryResults results;
+    store.listAllEntries(&captions, &results);
+    return resultsInCaptionOrder(captions, results);
+}
+
+// RTF files are stored as they are; anything else is UTF-8 text, stored as RTF so that no character
+// is lost to the 8-bit code page.
+QByteArray bodyFromFile(const QByteArray &bytes)
+{
+    if (bytes.trimmed().startsWith("{\\rtf"))
+        return bytes;
+    QTextDocument doc;
+    doc.setPlainText(QString::fromUtf8(bytes));
+    return entrybody::fromDocument(doc);
+}
+
+// Every check on its own, not only the first that fails.
+QStringList problemsOf(const EntryStore &store, const diaryResult &r)
+{
+    const EntryReadResult info = store.readEntryInfo(r.datum, r.entry);
+    if (info.status == EntryStatus::NotFound)
+        return {QStringLiteral("information file missing")};
+    if (!info.ok())
+        return {info.error};
+    QStringList problems;
+    const LoggedInUser &user = store.user();
+    if (info.info.usrname != user.username)
+        problems.append(
+            QStringLiteral("owner is %1")
+                .arg(info.info.usrname.isEmpty() ? QStringLiteral("(none)") : info.info.usrname));
+    if (info.info.usrpw != user.userpw)
+        problems.append(reasonText(PasswordReason::Password));
+    const QString body = store.bodyPath(r.datum, r.entry);
+    if (info.info.sha1 != sha1OfFile(body))
+        problems.append(QStringLiteral("SHA-1 digest does not match the body"));
+    if (info.info.md5 != md5OfFile(body))
+        problems.append(QStringLiteral("MD5 digest does not match the body"));
+    return problems;
+}
+
+} // namespace
+
+EntryCommand::EntryCommand(const CliIo &io)
+    : Command(QStringLiteral("entry"),
+              translate(QStringLiteral("cli"), QStringLiteral("entry_description"),
+                        QStringLiteral("Lists, shows, adds and checks the entries of one user. The "
+                                       "password is the first line of standard input.")),
+              io)
+{
+}
+
+QList<QCommandLineOption> EntryCommand::options() const
+{
+    QCommandLineOption entry = entryOption();
+    entry.setDefaultValue(QStringLiteral("1"));
+    QCommandLineOption format(QStringLiteral("format"),
+                              translate(QStringLiteral("cli"), QStringLiteral("option_format"),
+                                        QStringLiteral("how show prints the entry (default text)")),
+                              QStringLiteral("text|rtf|html"), QStringLiteral("text"));
+    QCommandLineOption title(QStringLiteral("title"),
+                             translate(QStringLiteral("cli"), QStringLiteral("option_title"),
+                                       QStringLiteral("the title of the new entry")),
+                             QStringLiteral("T"));
+    return {userOption(), dateOption(), entry, format, title};
+}
+
+QList<Command::SubCommand> EntryCommand::subCommands() const
+{
+    return {{QStringLiteral("list"), QStringLiteral("--user NAME"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_list"),
+                       QStringLiteral("date, number and title of every entry"))},
+            {QStringLiteral("show"),
+             QStringLiteral("--user NAME --date YYYY-MM-DD [--entry N] [--format text|rtf|html]"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_show"),
+                       QStringLiteral("prints one entry"))},
+            {QStringLiteral("add"),
+             QStringLiteral("--user NAME --date YYYY-MM-DD [--title T] FILE"),
+             translate(
+                 QStringLiteral("cli"), QStringLiteral("entry_add"),
+                 QStringLiteral("adds FILE (RTF, else UTF-8 text) as the next entry of the day"))},
+            {QStringLiteral("verify"), QStringLiteral("--user NAME"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_verify"),
+                       QStringLiteral("checks owner, password and both digests of every entry"))}};
+}
+
+int EntryCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QString verb = positional.value(0);
+    const QStringList words = positional.mid(1);
+    const QString name = parser.value(QStringLiteral("user"));
+    if (name.isEmpty())
+        return usageError(QLatin1String(kUsage));
+    const bool needsDate = verb == QLatin1String("show") || verb == QLatin1String("add");
+    const QDate date = QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate);
+    if (needsDate && !date.isValid())
+        return usageError(QStringLiteral("--date must be YYYY-MM-DD"));
+    bool numberOk = true;
+    const int number = parser.value(QStringLiteral("entry")).toInt(&numberOk);
+    const QString format = parser.value(QStringLiteral("format"));
+    if (!numberOk || number < 1 || !QStringList{"text", "rtf", "html"}.contains(format))
+        return usageError(QLatin1String(kUsage));
+    const bool known
+        = verb == QLatin1String("list") || verb == QLatin1String("verify") || needsDate;
+    if (!known || words.size() != (verb == QLatin1String("add") ? 1 : 0))
+        return usageError(QLatin1String(kUsage));
+
+    LoggedInUser user;
+    int exitCode = ExitOk;
+    if (!logIn(parser, name, &user, &exitCode))
+        return exitCode;
+    const EntryStore store(user);
+    if (verb == QLatin1String("list"))
+        return listEntries(store);
+    if (verb == QLatin1String("verify"))
+        return verifyEntries(store);
+    if (verb == QLatin1String("show"))
+        return showEntry(store, date, number - 1, format);
+    return addEntry(store, date, parser.value(QStringLiteral("title")), words.first());
+}
+
+// Logs the user in with the password from stdin; on failure prints why and returns false.
+bool EntryCommand::logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
+                         int *exitCode) const
+{
+    QString error;
+    const QString workingdir = workingDirectory(parser, &error);
+    if (workingdir.isEmpty()) {
+        *exitCode = failed(error);
+        return false;
+    }
+    const int r = loginUser(workingdir, name, readLine(), *user);
+    if (r == LoginUnknownUser)
+        *exitCode = usageError(QStringLiteral("no user account %1").arg(name));
+    else if (r != LoginOk)
+        *exitCode = failed(QStringLiteral("wrong password for %1").arg(name));
+    return r == LoginOk;
+}
+
+int EntryCommand::listEntries(const EntryStore &store) const
+{
+    for (const diaryResult &r : allEntries(store)) {
+        const EntryReadResult info = store.readEntryInfo(r.datum, r.entry);
+        printOut(QStringLiteral("%1\t%2\t%3\n")
+                     .arg(r.datum.toString(Qt::ISODate))
+                     .arg(r.entry + 1)
+                     .arg(info.ok() && info.info.hasTitleAndTimes() ? info.info.title : QString()));
+    }
+    return ExitOk;
+}
+
+int EntryCommand::showEntry(const EntryStore &store, const QDate &date, int n,
+                            const QString &format) const
+{
+    const EntryReadResult r = store.readEntry(date, n);
+    switch (r.status) {
+    case EntryStatus::Ok:
+        break;
+    case EntryStatus::NotFound:
+        return failed(
+            QStringLiteral("no entry %1 on %2").arg(n + 1).arg(date.toString(Qt::ISODate)));
+    case EntryStatus::BodyMissing:
+        return failed(QStringLiteral("the body file of the entry is missing"));
+    case EntryStatus::NeedsPassword:
+        return failed(QStringLiteral("entry not shown: %1").arg(reasonText(r.reason)));
+    case EntryStatus::Failed:
+        return failed(r.error);
+    }
+    if (format == QLatin1String("rtf")) {
+        writeOut(r.body);
+        return ExitOk;
+    }
+    if (format == QLatin1String("html")) {
+        QTextDocument doc;
+        QString error;
+        if (!entrybody::loadInto(&doc, r.body, r.info.bg_color, &error))
+            return failed(error);
+        printOut(doc.toHtml());
+        return ExitOk;
+    }
+    QString text = entrybody::plainText(r.body);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    printOut(text);
+    return ExitOk;
+}
+
+int EntryCommand::addEntry(const EntryStore &store, const QDate &date, const QString &title,
+                           const QString &file) const
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return usageError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+    const QByteArray body = bodyFromFile(in.readAll());
+    const int n = store.countEntriesOfDay(date);
+    OpenedDiary state;
+    state.title = title;
+    QString error;
+    if (!store.saveEntry(n, date, body, EntryInfo::DefaultBackground, -1, state, &error))
+        return failed(error);
+    printOut(QStringLiteral("%1\t%2\n").arg(date.toString(Qt::ISODate)).arg(n + 1));
+    return ExitOk;
+}
+
+int EntryCommand::verifyEntries(const EntryStore &store) const
+{
+    int bad = 0;
+    const diaryResults all = allEntries(store);
+    for (const diaryResult &r : all) {
+        const QStringList problems = problemsOf(store, r);
+        if (problems.isEmpty())
+            continue;
+        ++bad;
+        printOut(QStringLiteral("%1\t%2\t%3\n")
+                     .arg(r.datum.toString(Qt::ISODate))
+                     .arg(r.entry + 1)
+                     .arg(problems.join(QStringLiteral("; "))));
+    }
+    printOut(QStringLiteral("%1 entries checked, %2 with problems\n").arg(all.size()).arg(bad));
+    return bad == 0 ? ExitOk : ExitFailed;
+}
+
+} // namespace lrvzq::cli

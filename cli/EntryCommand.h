@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cli/Command.h"
+
+namespace lrvzq {
+class EntryStore;
+struct LoggedInUser;
+} // namespace lrvzq
+
+class QDate;
+
+namespace lrvzq::cli {
+
+// lrvzq entry list|show|add|verify --user NAME ...: the entries of one user. The password is the
+// first line of standard input, never an argument.
+class EntryCommand : public Command
+{
+public:
+    explicit EntryCommand(const CliIo &io);
+    QList<QCommandLineOption> options() const override;
+    QList<SubCommand> subCommands() const override;
+
+protected:
+    int run(const QCommandLineParser &parser) override;
+
+private:
+    bool logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
+               int *exitCode) const;
+    int listEntries(const EntryStore &store) const;
+    int showEntry(const EntryStore &store, const QDate &date, int n, const QString &format) const;
+    int addEntry(const EntryStore &store, const QDate &date, const QString &title,
+                 const QString &file) const;
+    int verifyEntries(const EntryStore &store) const;
+};
+
+} // namespace lrvzq::cli
