@@ -12,33 +12,6 @@
 
 namespace lrvzq {
 
-namespace {
-void installAttachmentPane(Tmain1 &main)
-{
-    auto *pane = new AttachmentPane(&main);
-    pane->setObjectName(QStringLiteral("attachmentPane"));
-    main.setSidePage(Tmain1::PageAttachments, pane);
-    main.setAttachmentHooks({[pane] { pane->clear(); },
-                             [pane](const QDate &day, int entry, int index) { pane->showEntry(day, entry, index); },
-                             [pane] { return pane->selectedIndex(); },
-                             [pane] { pane->addAttachmentsCommand(); }});
-    pane->setEnsureStoredEntry([&main](AttachmentPane::EntryRef *ref) {
-        if (!main.storeEntryForAttachments())
-            return false;
-        ref->day = main.openeddiary.openeddate;
-        ref->entry = main.openeddiary.entry;
-        return true;
-    });
-    QObject::connect(pane, &AttachmentPane::statusMessage, &main, [&main](const QString &text, int percent) {
-        if (percent >= 0)
-            main.setProgress(percent);
-        main.showStatus(text);
-    });
-    QObject::connect(&main, &Tmain1::userLoggedIn, pane,
-                     [&main, pane] { pane->setFolders(main.dirs.userdir, main.dirs.picdir); });
-}
-} // namespace
-
 void installStandardParts(Tmain1 &main)
 {
     const auto help = [](QWidget *anchor, int topic) { showHelpTopic(anchor, topic); };
@@ -58,9 +31,9 @@ DiaryStartup::Hooks standardHooks()
     hooks.fillLists = [](Tmain1 &main) { main.editingCommands()->loadSmileys(); };
     hooks.showLogin = [](Tmain1 &main) {
         LoggedInUser user;
-        if (!ui::runLoginFlow(main.dirs, &user, nullptr))
+        if (!ui::runLoginFlow(main.document().dirs(), &user, nullptr))
             return false;
-        main.startDiary(user, autoLoginExists(main.dirs.workingdir));
+        main.startDiary(user, autoLoginExists(main.document().dirs().workingdir));
         return true;
     };
     return hooks;

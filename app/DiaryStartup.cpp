@@ -52,13 +52,13 @@ int DiaryStartup::run(const QStringList &arguments)
     m_mutex = std::make_unique<NamedMutex>(QStringLiteral("LRVZQmainMUTEX")); // 2
     QApplication::setApplicationDisplayName(QStringLiteral("Lorvenda ZQ"));  // 3
     m_main = std::make_unique<Tmain1>();
-    m_main->termIm = false;
+    m_main->document().flags().termIm = false;
 
-    m_main->dirs.curdir = withSlashFromApp();                     // 4
-    const SystemSettings system = SystemSettings::load(m_main->dirs.curdir);
+    m_main->document().dirs().curdir = withSlashFromApp();                     // 4
+    const SystemSettings system = SystemSettings::load(m_main->document().dirs().curdir);
     setCipherKeyText(system.cipherKeyText);
     CodePage::setCurrent(system.codePage);
-    const QString version = getVersionText(m_main->dirs.curdir);
+    const QString version = getVersionText(m_main->document().dirs().curdir);
     m_splash->setPhase(QStringLiteral("Lorvenda ZQ - ") + version);
     m_main->setVersionCaption(version);
 
@@ -80,7 +80,7 @@ int DiaryStartup::run(const QStringList &arguments)
 bool DiaryStartup::resolveFolders()
 {
     QString error;
-    if (!resolveWorkingDirectories(m_main->dirs, nullptr, &error)) {
+    if (!resolveWorkingDirectories(m_main->document().dirs(), nullptr, &error)) {
         m_splash.reset();
         // Going on would put the diary at the file-system root.
         ui::Prompt::error(nullptr, translate("startup", "msg_noappdatafolder",
@@ -89,9 +89,9 @@ bool DiaryStartup::resolveFolders()
         releaseLanguageFile();
         return false;
     }
-    m_main->dirs.userdir = m_main->dirs.workingdir + getLastLoggedInUser(m_main->dirs.workingdir);
-    if (!m_main->dirs.userdir.endsWith(QLatin1Char('/')))
-        m_main->dirs.userdir += QLatin1Char('/');
+    m_main->document().dirs().userdir = m_main->document().dirs().workingdir + getLastLoggedInUser(m_main->document().dirs().workingdir);
+    if (!m_main->document().dirs().userdir.endsWith(QLatin1Char('/')))
+        m_main->document().dirs().userdir += QLatin1Char('/');
     return true;
 }
 
@@ -100,30 +100,30 @@ void DiaryStartup::loadLanguage(const QStringList &arguments)
     Tmain1 &w = *m_main;
     // The standard layout keeps languages in a shared folder that starts empty.
     QString seedError;
-    if (!seedLanguagesDir(w.dirs.curdir + QStringLiteral("lang/"), w.dirs.langFilesDir, &seedError))
+    if (!seedLanguagesDir(w.document().dirs().curdir + QStringLiteral("lang/"), w.document().dirs().langFilesDir, &seedError))
         qWarning("%s", qPrintable(seedError));
-    LangContext::configure(w.dirs.langFilesDir, w.dirs.userdir);                    // 6
+    LangContext::configure(w.document().dirs().langFilesDir, w.document().dirs().userdir);                    // 6
     installLanguageUi();
     m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7
     releaseLanguageFile();
     loadMessages();
     m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ..."));  // 8
     releaseLanguageFile();
-    setProgramDirectories(w.dirs);
-    createDataDirectories(w.dirs);                                                  // 9
+    setProgramDirectories(w.document().dirs());
+    createDataDirectories(w.document().dirs());                                                  // 9
 
     const CommandLineOptions options = parseCommandLine(arguments);                 // 10
-    w.lang_dev_mode = options.langDevMode;
-    w.showUpdateLabel = options.showUpdateLabel;
-    w.defaultLangCode = options.defaultLangCode;
-    LangContext::setLangDevMode(w.lang_dev_mode);
-    LangContext::setDefaultLangCode(w.defaultLangCode);
+    w.document().flags().lang_dev_mode = options.langDevMode;
+    w.document().flags().showUpdateLabel = options.showUpdateLabel;
+    w.document().flags().defaultLangCode = options.defaultLangCode;
+    LangContext::setLangDevMode(w.document().flags().lang_dev_mode);
+    LangContext::setDefaultLangCode(w.document().flags().defaultLangCode);
 
     releaseLanguageFile();                                                          // 11
     loadMessages();
     m_splash->setPhase(translate("startup", "loading2", "Loading language..."));
     releaseLanguageFile();
-    w.lang_dev_mode = true;                                                         // 12
+    w.document().flags().lang_dev_mode = true;                                                         // 12
     LangContext::setLangDevMode(true);
 }
 
@@ -142,7 +142,7 @@ void DiaryStartup::login()
             m_main->restoreWindowState();
             m_main->show();
         } else {
-            m_main->termIm = true;
+            m_main->document().flags().termIm = true;
         }
         return;
     }
@@ -153,7 +153,7 @@ void DiaryStartup::login()
 
 int DiaryStartup::enterLoop()
 {
-    m_main->finishedCurrentAction = true;
+    m_main->document().flags().finishedCurrentAction = true;
     if (m_loggedIn)
         return QApplication::exec();
     m_main->hide();

@@ -134,9 +134,6 @@ Tmain1::Tmain1(QWidget *parent)
     setTabOrder(m_editor, m_calendar);
     setTabOrder(m_calendar, m_dayList);
 
-    openeddiary.aboutEntry = freshEntryInfo();
-    openeddiary.openeddate = QDate::currentDate();
-    openeddiary.openedday = dayFolderName(openeddiary.openeddate);
     loadLang();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -234,9 +231,9 @@ void Tmain1::buildSidePane()
     m_sidePane->setFixedWidth(240);
     m_calendar = new DiaryCalendar(m_sidePane);
     m_calendar->setCountProvider([this](const QDate &day) {
-        if (!showEntryCount || !user.isLoggedIn() || !m_store.dayFolderExists(day))
+        if (!prefs.showEntryCount || !m_document.isLoggedIn() || !store().dayFolderExists(day))
             return 0;
-        return m_store.countEntriesOfDay(day);
+        return store().countEntriesOfDay(day);
     });
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { calendarDateChosen(m_calendar->selectedDate()); });
@@ -373,6 +370,41 @@ void Tmain1::setRibbonPageContent(const QString &key, QWidget *content)
     m_ribbon->setPageContent(key, content);
 }
 
+void Tmain1::addRibbonAction(const QString &pageKey, const QString &groupName, const QString &caption,
+                             QAction *action)
+{
+    RibbonGroup *group = m_ribbon->group(groupName);
+    if (!group)
+        group = m_ribbon->addGroup(pageKey, groupName);
+    group->setCaption(caption);
+    group->addAction(action);
+}
+
+void Tmain1::addApplicationMenuAction(QAction *action)
+{
+    m_appMenu->insertAction(m_autoLogOff, action);
+}
+
+void Tmain1::addClosingStep(int order, std::function<void()> step)
+{
+    m_closingSteps.emplace(order, std::move(step));
+}
+
+void Tmain1::setCommandHandler(const QString &command, std::function<void()> handler)
+{
+    m_commands[command] = std::move(handler);
+}
+
+// False when no part handles the command.
+bool Tmain1::runCommand(const QString &command)
+{
+    const auto it = m_commands.find(command);
+    if (it == m_commands.end() || !it->second)
+        return false;
+    it->second();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts
 
@@ -463,8 +495,10 @@ void Tmain1::buildLanguageMenu()
 // ---------------------------------------------------------------------------------------------
 // Status bar
 
-void Tmain1::showStatus(const QString &text)
+void Tmain1::showStatus(const QString &text, int percent)
 {
+    if (percent >= 0)
+        setProgress(percent);
     m_statusText->setText(text);
     m_timer1->start();
 }
@@ -489,14 +523,13 @@ void Tmain1::statusTimerFired()
 
 void Tmain1::editorChanged()
 {
-    openeddiary.changed = true;
+    m_document.markChanged();
     m_statusText->setText(openeddiary.caption + QStringLiteral("*"));
 }
 
 void Tmain1::titleChanged(const QString &text)
 {
-    openeddiary.title = text;
-    openeddiary.changed = true;
+    m_document.setTitle(text);
     m_statusText->setText(openeddiary.caption + QStringLiteral("*"));
 }
 
@@ -506,11 +539,11 @@ void Tmain1::titleChanged(const QString &text)
 void Tmain1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (termIm) {
+    if (flags.termIm) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (lang_dev_mode) {
+    if (flags.lang_dev_mode) {
         loadLang();
         loadMessages();
     }
@@ -518,18 +551,13 @@ void Tmain1::showEvent(QShowEvent *event)
 
 void Tmain1::startDiary(const LoggedInUser &loggedIn, bool automatic)
 {
-    user = loggedIn;
+    if (!m_prompts.ask)
+        m_prompts = EntryPrompts::dialogs(dirs.picdir);
     dirs.userdir = loggedIn.userdir;
-    m_store.setUser(loggedIn);
-    if (!prompts.ask)
-        prompts = EntryPrompts::dialogs(dirs.picdir);
-    (void)m_store.cleanUpAfterCrash();
     LangContext::setUserDir(dirs.userdir);
-    lrvzq::applySettings(AppliedSettings::fromUserIni(dirs.userdir, voices), &m_settingsTarget);
-    if (applySettings)
-        applySettings(*this);
+    lrvzq::applySettings(AppliedSettings::fromUserIni(dirs.userdir, prefs.voices), &m_settingsTarget);
     m_autoLogOff->setEnabled(automatic || autoLoginExists(dirs.workingdir));
-    emit userLoggedIn();
+    m_document.logIn(loggedIn);
     openUsersDiary();
     m_calendar->refreshBadges();
 }
@@ -544,9 +572,9 @@ void Tmain1::openUsersDiary()
                         settings.readInt(UserKeys::lastDiaryDay));
         if (openEntry(settings.readInt(UserKeys::lastDiaryEntry), day))
             return;
-        resetToEmptyEntry(1);
+        resetToEmptyEntry(ResetReason::OpenError);
     } else {
-        resetToEmptyEntry(2);
+        resetToEmptyEntry(ResetReason::Silent);
     }
     openeddiary.openeddate = QDate::currentDate();
     openeddiary.openedday = dayFolderName(openeddiary.openeddate);
@@ -579,21 +607,15 @@ void Tmain1::deactivateAutoLogin()
 
 void Tmain1::showAbout()
 {
-    if (!startUpdater) {
-        // The editing commands start the updater and ask the window to close 3 s later.
-        Tabout about(this, dirs.curdir, getVersionText(dirs.curdir), QStringLiteral("1"),
-                     {makerWebsite(), makerWebsite(), makerWebsite()});
-        connect(&about, &Tabout::updateRequested, this, [this] { (void)m_editing->startUpdater(); });
-        about.exec();
-        return;
-    }
     Tabout about(this, dirs.curdir, getVersionText(dirs.curdir), QStringLiteral("1"),
                  {makerWebsite(), makerWebsite(), makerWebsite()});
     connect(&about, &Tabout::updateRequested, this, [this] {
-        if (!startUpdater)
-            return;
-        startUpdater();
-        QTimer::singleShot(3000, this, &QWidget::close);
+        // An installed updater closes the window 3 s after it started; without one the editing
+        // commands start it and ask for the close themselves.
+        if (runCommand(QStringLiteral("startUpdater")))
+            QTimer::singleShot(3000, this, &QWidget::close);
+        else
+            (void)m_editing->startUpdater();
     });
     about.exec();
 }
@@ -615,19 +637,9 @@ void Tmain1::toggleEntryInfo()
 // Records the open entry, the pages and the window; done even when closing is then refused.
 bool Tmain1::writeLastState()
 {
-    if (!user.isLoggedIn())
+    if (!m_document.recordLastEntry())
         return false;
     UserSettings settings(dirs.userdir);
-    if (openeddiary.opened) {
-        const QDate d = openeddiary.openeddate;
-        (void)settings.writeInt(UserKeys::lastDiaryDay, d.day());
-        (void)settings.writeInt(UserKeys::lastDiaryMonth, d.month());
-        (void)settings.writeInt(UserKeys::lastDiaryYear, d.year());
-        (void)settings.writeInt(UserKeys::lastDiaryEntry, openeddiary.entry);
-    } else {
-        IniFile ini(settings.path());
-        (void)ini.eraseSection(QStringLiteral("lastDiary"));
-    }
     (void)settings.writeInt(UserKeys::lastMenu, m_sidePane->currentIndex());
     (void)settings.writeInt(UserKeys::lastTab, m_ribbon->currentIndex());
     saveWindowState();
@@ -636,15 +648,17 @@ bool Tmain1::writeLastState()
 
 bool Tmain1::closeAllowed()
 {
-    if (!isVisible() || !openeddiary.changed)
+    switch (m_document.closeStep(isVisible())) {
+    case DiaryDocument::CloseStep::Allow:
         return true;
-    if (!autoSaveDiary) {
-        const auto answer = ui::Prompt::question(
-            this, msg(MSG_QUITWITHCHANGES_PART1) + QStringLiteral("\r\n") + msg(MSG_QUITWITHCHANGES_PART2));
-        return answer != QMessageBox::No;
+    case DiaryDocument::CloseStep::AskQuit:
+        return ui::Prompt::question(this, msg(MSG_QUITWITHCHANGES_PART1) + QStringLiteral("\r\n")
+                                              + msg(MSG_QUITWITHCHANGES_PART2))
+               != QMessageBox::No;
+    case DiaryDocument::CloseStep::Save:
+        break;
     }
-    return openeddiary.opened ? saveEntry(openeddiary.entry, false, openeddiary.openeddate)
-                              : saveEntry(0, false, m_calendar->selectedDate());
+    return saveTo(m_document.saveTarget(m_calendar->selectedDate()));
 }
 
 void Tmain1::closeEvent(QCloseEvent *event)
@@ -654,8 +668,9 @@ void Tmain1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!termIm && hasBackupJobs && runBackupsAtExit && hasBackupJobs())
-        runBackupsAtExit();
+    m_document.close();
+    for (const auto &[order, step] : m_closingSteps)
+        step();
     m_entryInfo->hide();
     event->accept();
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "accounts/LoggedInUser.h"
-#include "startup/DirectorySet.h"
-#include "entries/EntryStore.h"
-#include "entries/EntryTypes.h"
+#include "document/DiaryDocument.h"
+#include "document/ui/DiaryHost.h"
 #include "entries/ui/EntryOpenFlow.h"
 #include "settings/ui/SettingsApply.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 
 class QAction;
 class QLabel;
@@ -35,41 +34,35 @@ namespace editing {
 class EditingCommands;
 }
 
-// The diary's main window. It edits one entry at a time, the current entry openeddiary, and decides
-// when that entry is created, opened, saved, left or deleted; the entry store does the file work.
-// It owns the run's directory set, the logged-in user and the run flags that start-up and shutdown
-// share.
-class Tmain1 : public QMainWindow
+// The diary's main window. It shows the document (the user's diary with its current entry
+// openeddiary), asks the user where the document says a question is due, and runs the commands.
+// The other parts of the program install themselves through the DiaryHost interface.
+class Tmain1 : public QMainWindow, public DiaryHost
 {
     Q_OBJECT
 
 public:
-    // Side pane pages by index.
-    enum SidePage { PageCalendar = 0, PageAttachments = 1, PageSmileys = 2, PageDayList = 3,
-                    PageSearch = 4, PageOnline = 5 };
-
     explicit Tmain1(QWidget *parent = nullptr);
     ~Tmain1() override;
 
-    DirectorySet dirs;
-    LoggedInUser user; // username, userpw, quest, answer, userdir
-    OpenedDiary openeddiary;
+    // --- the host interface ---
+    DiaryDocument &document() override { return m_document; }
+    const DiaryDocument &document() const { return m_document; }
+    QWidget *hostWindow() override { return this; }
+    void setSidePage(SidePage index, QWidget *page) override;
+    void addRibbonAction(const QString &pageKey, const QString &groupName, const QString &caption,
+                         QAction *action) override;
+    void setRibbonPageContent(const QString &key, QWidget *content) override;
+    void addApplicationMenuAction(QAction *action) override;
+    void addClosingStep(int order, std::function<void()> step) override;
+    void setCommandHandler(const QString &command, std::function<void()> handler) override;
+    void showStatus(const QString &text, int percent = -1) override;
+    // The attachment command's save rule: an entry that is new or changed is saved after the
+    // question MSG_SAVEENTRY (Yes: the calendar's day, No: a day picked in Tsaveentryas1).
+    bool storeCurrentEntryAsking() override;
 
-    // Run flags
-    bool termIm = false;                // end the program at once
-    bool finishedCurrentAction = false; // false while a long action runs (the calendar ignores picks)
-    bool abortCurrentAction = false;
-    bool lang_dev_mode = false;
-    bool showUpdateLabel = false;
-    QString defaultLangCode;
-
-    QDate saveAsDate;          // picked in Tsaveentryas1
-    bool autoSaveDiary = false; // save on close instead of asking
-    bool showEntryCount = true; // calendar badges
-    int saveDialogOption = 0;   // last choice of the save-decision dialog
-    int saveDialogOption2 = 1;  // last choice of the ask-on-leave dialog
-
-    // --- plug-in points for the other parts of the program ---
+    // The password prompts of a read (enterPW1 / enterPW2); set at login when not given.
+    EntryPrompts &entryPrompts() { return m_prompts; }
     // The editor RichEdit1; a richer one (spelling) may replace it. The editing commands stay bound
     // to the editor the window was built with.
     QTextEdit *editor() const { return m_editor; }
@@ -77,45 +70,13 @@ public:
     // The editing commands around the editor (ribbon pages, smileys, quick access, context menu).
     editing::EditingCommands *editingCommands() const { return m_editing; }
     QToolBar *quickAccessBar() const { return m_quickBar; }
-    // Replaces a side pane page (attachments, smileys, search, online) with the real one.
-    void setSidePage(SidePage index, QWidget *page);
-    // Replaces what a ribbon page shows, by its language key ("tab_textformatting", ...).
-    void setRibbonPageContent(const QString &key, QWidget *content);
     Ribbon *ribbon() const { return m_ribbon; }
     QMenu *applicationMenu() const { return m_appMenu; }
     QMenu *languageMenu() const { return m_langMenu; }
 
-    // The attachment pane of the current entry.
-    struct AttachmentHooks
-    {
-        std::function<void()> clear;                                         // empty the pane
-        std::function<void(const QDate &day, int entry, int addindex)> show; // list and select
-        std::function<int()> selectedIndex;                                  // -1 for none
-        std::function<void()> add;                                           // the add command
-    };
-    void setAttachmentHooks(AttachmentHooks hooks) { m_attachments = std::move(hooks); }
-    // For the attachment pane: makes sure the entry the user sees is stored (saving it by the save
-    // rules when it is new or changed). True when it is stored afterwards.
+    // Makes sure the entry the user sees is stored (saving it by the save rules when it is new or
+    // changed). True when it is stored afterwards.
     bool ensureEntryStored();
-    // The attachment command's save rule: an entry that is new or changed is saved after the
-    // question MSG_SAVEENTRY (Yes: the calendar's day, No: a day picked in Tsaveentryas1). True
-    // when the entry is stored and unchanged afterwards.
-    bool storeEntryForAttachments();
-
-    // The password prompts of a read (enterPW1 / enterPW2); set at login when not given.
-    EntryPrompts prompts;
-    // Backups due when the program closes (the backup jobs plug in here).
-    std::function<bool()> hasBackupJobs;
-    std::function<void()> runBackupsAtExit;
-    // Applies the logged-in user's settings (autoSaveDiary, showEntryCount, fonts, ...).
-    std::function<void(Tmain1 &)> applySettings;
-    // Starts the web updater (About, "Check for updates..."); the window closes 3 s later. Without
-    // it the editing commands start the updater.
-    std::function<void()> startUpdater;
-    // The voices for reading aloud (the settings dialog offers a copy) and the selected one.
-    QStringList voices;
-    int voiceIndex = -1;
-    bool animations = true;
 
     // --- settings ---
     // What the settings dialog needs from the window (user, folders, the open entry, the account
@@ -148,7 +109,7 @@ public:
     QAction *settingsUserAction() const { return m_settingsUser; }
     QAction *settingsAudioAction() const { return m_settingsAudio; }
     QAction *settingsUpdateAction() const { return m_settingsUpdate; }
-    EntryStore &store() { return m_store; }
+    EntryStore &store() { return m_document.store(); }
 
     // --- start-up and login ---
     void setVersionCaption(const QString &versionText);
@@ -162,13 +123,14 @@ public:
     void saveWindowState();
 
     // --- operations on the current entry ---
-    void AdvNeu1Execute();               // new entry for the calendar's date; never asks
-    void resetToEmptyEntry(int mode);    // 0 not found, 1 error while opening, 2 silent
+    // Why the window goes back to an empty page; the values are the ones the entry commands use.
+    enum class ResetReason { NotFound = 0, OpenError = 1, Silent = 2 };
+    void AdvNeu1Execute();                      // new entry for the calendar's date; never asks
+    void resetToEmptyEntry(ResetReason reason); // tells the user why, unless Silent
     [[nodiscard]] bool saveEntry(int n, bool overwrite, const QDate &date);
     [[nodiscard]] bool openEntry(int n, const QDate &date);
     void fillDayEntryList();
     void refreshEntryInfo();
-    void showStatus(const QString &text);
     void setProgress(int percent);
     // The status line the timer restores: caption, "*" while an opened entry has unsaved changes.
     QString idleStatusText() const;
@@ -196,10 +158,6 @@ public:
     // Loads every interface text of the window in the current language.
     virtual void loadLang();
 
-signals:
-    // A user logged in; userdir and user are set.
-    void userLoggedIn();
-
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -212,13 +170,24 @@ private:
     public:
         explicit SettingsAdapter(Tmain1 &main) : m_main(main) {}
         void applySettings(const AppliedSettings &settings) override { m_main.takeSettings(settings); }
-        bool finishedCurrentAction() const override { return m_main.finishedCurrentAction; }
+        bool finishedCurrentAction() const override
+        {
+            return m_main.m_document.flags().finishedCurrentAction;
+        }
 
     private:
         Tmain1 &m_main;
     };
 
-    EntryStore m_store;
+    DiaryDocument m_document;
+    // Names the entry commands use, kept for them; the state lives in the document.
+    DirectorySet &dirs = m_document.dirs();
+    OpenedDiary &openeddiary = m_document.openeddiary();
+    RunFlags &flags = m_document.flags();
+    DocumentPreferences &prefs = m_document.preferences();
+    EntryPrompts m_prompts;
+    std::multimap<int, std::function<void()>> m_closingSteps;
+    std::map<QString, std::function<void()>> m_commands;
     SettingsAdapter m_settingsTarget{*this};
     editing::EditingCommands *m_editing = nullptr;
     QToolBar *m_quickBar = nullptr;
@@ -226,7 +195,6 @@ private:
     QAction *m_settingsUser = nullptr;
     QAction *m_settingsAudio = nullptr;
     QAction *m_settingsUpdate = nullptr;
-    AttachmentHooks m_attachments;
     Ribbon *m_ribbon = nullptr;
     QToolButton *m_appButton = nullptr;
     QMenu *m_appMenu = nullptr;
@@ -281,10 +249,10 @@ private:
     void afterOpenOrSave();
     void updateEntryButtons();
     void updateDayListPage(bool titlesKnown);
-    void clearAttachmentPane();
+    bool runCommand(const QString &command);
+    bool saveTo(SaveTarget target);
     void clearEditor();
     void showDocumentPageColour();
-    static diaryInfo freshEntryInfo();
     bool writeLastState();
     bool closeAllowed();
 };

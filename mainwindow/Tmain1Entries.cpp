@@ -28,21 +28,12 @@
 
 namespace lrvzq {
 
-diaryInfo Tmain1::freshEntryInfo()
-{
-    diaryInfo fresh;
-    fresh.filever_str = QStringLiteral("1.5");
-    fresh.filecomment = QStringLiteral("Lorvenda ZQ - Entry");
-    fresh.filever_int = 5;
-    return fresh;
-}
-
 void Tmain1::setCalendarDateQuietly(const QDate &date)
 {
-    const bool before = finishedCurrentAction;
-    finishedCurrentAction = false;
+    const bool before = flags.finishedCurrentAction;
+    flags.finishedCurrentAction = false;
     m_calendar->setSelectedDate(date);
-    finishedCurrentAction = before;
+    flags.finishedCurrentAction = before;
 }
 
 void Tmain1::clearEditor()
@@ -60,12 +51,6 @@ void Tmain1::showDocumentPageColour()
         edit->setPageColor(RichText::pageColor(edit->document()));
 }
 
-void Tmain1::clearAttachmentPane()
-{
-    if (m_attachments.clear)
-        m_attachments.clear();
-}
-
 void Tmain1::refreshEntryInfo()
 {
     m_entryInfo->showInfo(openeddiary.aboutEntry);
@@ -77,25 +62,15 @@ void Tmain1::refreshEntryInfo()
 void Tmain1::AdvNeu1Execute()
 {
     clearEditor();
-    const QDate day = m_calendar->selectedDate();
-    openeddiary.openedday = dayFolderName(day);
-    openeddiary.openeddate = day;
-    openeddiary.caption = QLocale().toString(day, QLocale::LongFormat);
-    openeddiary.entry = 0;
-    openeddiary.opened = false;
-    openeddiary.hasVideo = false;
-    openeddiary.videoFile.clear();
-    openeddiary.title.clear();
+    m_document.startNewEntry(m_calendar->selectedDate());
     m_playVideo->setEnabled(false);
     m_recordVideo->setEnabled(true);
     m_deleteEntry->setEnabled(false);
     // Nothing of the new day is opened, so there is nothing to step to from here.
     m_next->setEnabled(false);
     m_back->setEnabled(false);
-    openeddiary.aboutEntry = freshEntryInfo();
     m_titleEdit->clear();
     refreshEntryInfo();
-    clearAttachmentPane();
     m_fillingDayList = true;
     m_dayList->clear();
     m_fillingDayList = false;
@@ -112,32 +87,28 @@ void Tmain1::newEntryCommand()
     AdvNeu1Execute();
 }
 
-void Tmain1::resetToEmptyEntry(int mode)
+void Tmain1::resetToEmptyEntry(ResetReason reason)
 {
-    if (mode == 0)
+    if (reason == ResetReason::NotFound)
         ui::Prompt::warning(this, msg(MSG_ENTRYNOTFOUND2));
-    else if (mode == 1)
+    else if (reason == ResetReason::OpenError)
         ui::Prompt::error(this, msg(MSG_ERRORWHILEOPENING));
     clearEditor();
-    const QDate day = m_calendar->selectedDate();
-    openeddiary.openedday = dayFolderName(day);
-    openeddiary.openeddate = day;
-    openeddiary.entry = 0;
-    openeddiary.opened = false;
-    openeddiary.hasVideo = false;
-    openeddiary.changed = false;
-    openeddiary.videoFile.clear();
-    openeddiary.aboutEntry = freshEntryInfo();
+    m_document.resetEntry(m_calendar->selectedDate());
     refreshEntryInfo();
     for (QAction *a : {m_back, m_next, m_deleteEntry, m_saveNextEntry, m_recordVideo, m_playVideo})
         a->setEnabled(false);
-    clearAttachmentPane();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Saving
 
 bool Tmain1::saveEntry(int n, bool overwrite, const QDate &date)
+{
+    return saveTo({n, date, overwrite});
+}
+
+bool Tmain1::saveTo(SaveTarget target)
 {
     m_timer1->stop();
     m_statusText->setText(msg(MSG_SAVING));
@@ -148,34 +119,29 @@ bool Tmain1::saveEntry(int n, bool overwrite, const QDate &date)
         showStatus(msg(MSG_SAVEFAILED));
         return result;
     };
-    if (!overwrite && QFileInfo::exists(m_store.bodyPath(date, n))) {
+    if (m_document.needsSaveDecision(target)) {
         Tsavedialog1 dialog(this, dirs.userdir, dirs.picdir);
         if (dialog.exec() != QDialog::Accepted)
             return refused(false);
-        saveDialogOption = dialog.selected();
-        switch (dialog.selected()) {
-        case Tsavedialog1::Add:
-            return saveEntry(m_store.countEntriesOfDay(date), false, date);
-        case Tsavedialog1::Overwrite:
-            return saveEntry(n, true, date);
-        case Tsavedialog1::DiscardChanges:
+        prefs.saveDialogOption = dialog.selected();
+        const auto decided =
+            m_document.decide(DiaryDocument::SaveDecision(dialog.selected()), target);
+        if (!decided)
             return refused(true);
-        }
+        return saveTo(*decided);
     }
     setProgress(10);
-    const int addindex = m_attachments.selectedIndex ? m_attachments.selectedIndex() : -1;
     QString error;
     RichEdit *edit = richEdit();
-    const bool stored = edit ? m_store.saveEntry(n, date, edit->saveBytes(), windowsColorFromColor(edit->pageColor()),
-                                                 addindex, openeddiary, &error)
-                             : m_store.saveEntry(n, date, *m_editor->document(), addindex, openeddiary, &error);
+    const bool stored =
+        edit ? m_document.save(target, edit->saveBytes(), windowsColorFromColor(edit->pageColor()), &error)
+             : m_document.save(target, *m_editor->document(), &error);
     if (!stored) {
         // Nothing is half stored: the store keeps the previous version when a step fails.
         ui::Prompt::error(this, error);
         return refused(false);
     }
     setProgress(80);
-    openeddiary.caption = msg(MSG_OPENEDENTRY) + QLatin1Char(' ') + EntryStore::entryCaption(date, n);
     afterOpenOrSave();
     updateDayListPage(true);
     refreshEntryInfo();
@@ -187,20 +153,17 @@ bool Tmain1::saveEntry(int n, bool overwrite, const QDate &date)
 
 void Tmain1::saveCommand()
 {
-    if (!user.isLoggedIn())
+    if (!m_document.isLoggedIn())
         return;
-    if (openeddiary.opened)
-        (void)saveEntry(openeddiary.entry, false, openeddiary.openeddate);
-    else
-        (void)saveEntry(0, false, m_calendar->selectedDate());
+    (void)saveTo(m_document.saveTarget(m_calendar->selectedDate()));
 }
 
 void Tmain1::saveNextCommand()
 {
-    if (!user.isLoggedIn())
+    if (!m_document.isLoggedIn())
         return;
     const QDate day = openeddiary.openeddate;
-    (void)saveEntry(m_store.countEntriesOfDay(day), true, day);
+    (void)saveEntry(store().countEntriesOfDay(day), true, day);
 }
 
 bool Tmain1::ensureEntryStored()
@@ -212,7 +175,7 @@ bool Tmain1::ensureEntryStored()
     return saveEntry(0, false, m_calendar->selectedDate()) && openeddiary.opened && !openeddiary.changed;
 }
 
-bool Tmain1::storeEntryForAttachments()
+bool Tmain1::storeCurrentEntryAsking()
 {
     if (openeddiary.opened && !openeddiary.changed)
         return true;
@@ -221,16 +184,13 @@ bool Tmain1::storeEntryForAttachments()
                              + msg(MSG_SAVEENTRY_PART2);
     if (ui::Prompt::question(this, question) == QMessageBox::Yes) {
         // An opened entry keeps its own number: saving it as entry 0 could overwrite another entry.
-        if (openeddiary.opened)
-            (void)saveEntry(openeddiary.entry, false, openeddiary.openeddate);
-        else
-            (void)saveEntry(0, false, calendarDay);
+        (void)saveTo(m_document.saveTarget(calendarDay));
     } else {
         Tsaveentryas1 dialog(this, dirs.picdir);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        saveAsDate = dialog.saveAsDate();
-        (void)saveEntry(0, false, saveAsDate);
+        prefs.saveAsDate = dialog.saveAsDate();
+        (void)saveEntry(0, false, prefs.saveAsDate);
     }
     // Files go only beside an entry that is stored as the user sees it.
     return openeddiary.opened && !openeddiary.changed;
@@ -239,10 +199,8 @@ bool Tmain1::storeEntryForAttachments()
 // Buttons after the current entry was opened or stored.
 void Tmain1::updateEntryButtons()
 {
-    const QDate day = openeddiary.openeddate;
-    const int n = openeddiary.entry;
-    m_back->setEnabled(n > 0 && QFileInfo::exists(m_store.bodyPath(day, n - 1)));
-    m_next->setEnabled(QFileInfo::exists(m_store.bodyPath(day, n + 1)));
+    m_back->setEnabled(m_document.hasPreviousEntry());
+    m_next->setEnabled(m_document.hasNextEntry());
     m_deleteEntry->setEnabled(true);
     m_saveNextEntry->setEnabled(true);
     m_playVideo->setEnabled(openeddiary.hasVideo);
@@ -257,7 +215,7 @@ void Tmain1::afterOpenOrSave()
 // The day list page is offered when the day has more than one entry (and entries carry titles).
 void Tmain1::updateDayListPage(bool titlesKnown)
 {
-    const bool enabled = titlesKnown && m_store.countEntriesOfDay(openeddiary.openeddate) > 1;
+    const bool enabled = titlesKnown && store().countEntriesOfDay(openeddiary.openeddate) > 1;
     m_sidePane->setItemEnabled(PageDayList, enabled);
     if (enabled)
         fillDayEntryList();
@@ -271,7 +229,7 @@ void Tmain1::fillDayEntryList()
     m_dayList->clear();
     const QDate day = openeddiary.openeddate;
     for (int k = 0;; ++k) {
-        EntryReadResult info = m_store.readEntryInfo(day, k);
+        EntryReadResult info = store().readEntryInfo(day, k);
         if (info.status == EntryStatus::NotFound)
             break;
         auto *item = new QListWidgetItem(ordinalSuffix(k + 1) + QLatin1Char(' ') + msg(MSG_ENTRY), m_dayList);
@@ -292,23 +250,23 @@ void Tmain1::fillDayEntryList()
 bool Tmain1::openEntry(int n, const QDate &date)
 {
     m_timer1->stop();
-    const bool before = finishedCurrentAction;
-    finishedCurrentAction = false;
+    const bool before = flags.finishedCurrentAction;
+    flags.finishedCurrentAction = false;
     m_calendar->setSelectedDate(date);
-    clearAttachmentPane();
+    m_document.beginOpening();
     m_statusText->setText(msg(MSG_OPENING));
     setProgress(0);
 
     const auto finish = [this, before](bool result) {
-        finishedCurrentAction = before;
+        flags.finishedCurrentAction = before;
         return result;
     };
     // The editor and the state are only touched once the entry has passed every check.
-    const EntryReadResult r = openEntryWithPrompts(this, m_store, n, date, m_editor->document(),
-                                                   openeddiary, prompts);
+    const EntryReadResult r = openEntryWithPrompts(this, store(), n, date, m_editor->document(),
+                                                   openeddiary, m_prompts);
     showDocumentPageColour();
     if (r.status == EntryStatus::NotFound) {
-        resetToEmptyEntry(0);
+        resetToEmptyEntry(ResetReason::NotFound);
         m_statusText->setText(msg(MSG_ENTRYNOTFOUND));
         setProgress(0);
         return finish(true);
@@ -318,8 +276,7 @@ bool Tmain1::openEntry(int n, const QDate &date)
             ui::Prompt::error(this, msg(MSG_ERRORWHILEOPENING) + QLatin1Char('\n') + r.error);
         // The entry still shown keeps its day on the calendar, so a later save lands where it belongs.
         m_calendar->setSelectedDate(openeddiary.openeddate);
-        if (openeddiary.opened && m_attachments.show)
-            m_attachments.show(openeddiary.openeddate, openeddiary.entry, -1);
+        m_document.openFailed();
         m_statusText->setText(msg(MSG_OPENFAIL5));
         setProgress(0);
         return finish(false);
@@ -327,10 +284,8 @@ bool Tmain1::openEntry(int n, const QDate &date)
     m_editor->document()->clearUndoRedoStacks();
     m_titleEdit->setText(openeddiary.title);
     updateDayListPage(r.info.hasTitleAndTimes());
-    openeddiary.changed = false;
+    m_document.entryWasOpened(date, n, r.info.addindex);
     refreshEntryInfo();
-    if (m_attachments.show)
-        m_attachments.show(date, n, r.info.addindex);
     afterOpenOrSave();
     setProgress(100);
     showStatus(msg(MSG_OPENED));
@@ -342,24 +297,22 @@ bool Tmain1::openEntry(int n, const QDate &date)
 
 bool Tmain1::confirmLeave(const QDate &dayForUnsaved)
 {
-    if (!openeddiary.changed)
+    if (!m_document.needsLeaveQuestion())
         return true;
     TsaveAsk1 dialog(this, dirs.userdir, dirs.picdir);
     const TsaveAsk1::Outcome outcome = dialog.ask();
     if (outcome == TsaveAsk1::Cancel)
         return false;
-    saveDialogOption2 = dialog.choice();
+    prefs.saveDialogOption2 = dialog.choice();
     if (outcome == TsaveAsk1::Discard)
         return true;
     // A save that was refused or failed keeps the user on the entry: the edits are still unsaved.
-    if (openeddiary.opened)
-        return saveEntry(openeddiary.entry, true, openeddiary.openeddate);
-    return saveEntry(0, false, dayForUnsaved);
+    return saveTo(m_document.leaveSaveTarget(dayForUnsaved));
 }
 
 void Tmain1::openDay(const QDate &day)
 {
-    if (m_store.dayFolderExists(day))
+    if (store().dayFolderExists(day))
         (void)openEntry(0, day);
     else
         AdvNeu1Execute();
@@ -381,7 +334,7 @@ void Tmain1::backCommand()
 
 void Tmain1::calendarDateChosen(const QDate &day)
 {
-    if (!finishedCurrentAction || !user.isLoggedIn())
+    if (!flags.finishedCurrentAction || !m_document.isLoggedIn())
         return;
     if (!confirmLeave(openeddiary.openeddate)) {
         setCalendarDateQuietly(openeddiary.openeddate);
@@ -407,7 +360,7 @@ void Tmain1::dayListChosen(int row)
 
 void Tmain1::openDialogCommand()
 {
-    if (m_store.countDayFolders() < 1) {
+    if (store().countDayFolders() < 1) {
         ui::Prompt::information(this, msg(MSG_NOENTRYFOUND3));
         return;
     }
@@ -415,7 +368,7 @@ void Tmain1::openDialogCommand()
         return;
     QStringList captions;
     diaryResults results;
-    m_store.listAllEntries(&captions, &results);
+    store().listAllEntries(&captions, &results);
     Topen1 dialog(this, results, dirs.picdir);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenIndex() < 0)
         return;
@@ -433,7 +386,7 @@ void Tmain1::deleteCommand()
     if (ui::Prompt::question(this, msg(MSG_DELETEENTRY)) != QMessageBox::Yes)
         return;
     const QDate day = openeddiary.openeddate;
-    const DeleteResult result = m_store.deleteEntry(openeddiary.entry, day);
+    const DeleteResult result = m_document.deleteCurrentEntry();
     if (!result.ok) {
         ui::Prompt::error(this, result.error);
         return;

@@ -38,6 +38,7 @@ void Tmain1::buildEditingParts()
     setRibbonPageContent(QStringLiteral("tab_about"), m_editing->aboutPage());
     setSidePage(PageSmileys, m_editing->smileyPage());
     m_editing->setCredentialsProvider([this] {
+        const LoggedInUser &user = m_document.user();
         return editing::EditingCommands::Credentials{user.username, user.userpw};
     });
     buildQuickAccessBar();
@@ -108,10 +109,8 @@ void Tmain1::connectEditingCommands()
     connect(m_editing, &EditingCommands::settingsRequested, m_settingsGeneral, &QAction::trigger);
     connect(m_editing, &EditingCommands::languageRequested, this, &Tmain1::popUpLanguageMenu);
     connect(m_editing, &EditingCommands::aboutRequested, this, &Tmain1::showAbout);
-    connect(m_editing, &EditingCommands::attachRequested, this, [this] {
-        if (m_attachments.add)
-            m_attachments.add();
-    });
+    connect(m_editing, &EditingCommands::attachRequested, this,
+            [this] { (void)runCommand(QStringLiteral("attach")); });
     connect(m_editing, &EditingCommands::pageColorChanged, this, &Tmain1::pageColourChosen);
     connect(m_editing, &EditingCommands::closeRequested, this, &QWidget::close);
 }
@@ -119,7 +118,7 @@ void Tmain1::connectEditingCommands()
 // The page colour is part of the entry (bg_color): a new one is an unsaved change.
 void Tmain1::pageColourChosen()
 {
-    openeddiary.changed = true;
+    m_document.markChanged();
     m_statusText->setText(openeddiary.caption + QStringLiteral("*"));
 }
 
@@ -140,7 +139,7 @@ SettingsContext Tmain1::settingsContext()
     c.userdir = dirs.userdir;
     c.curdir = dirs.curdir;
     c.dBookDir = dirs.dBookDir;
-    c.voices = voices;
+    c.voices = prefs.voices;
     c.entryOpened = openeddiary.opened;
     if (openeddiary.opened) {
         c.openedEntry.title = openeddiary.title;
@@ -148,7 +147,7 @@ SettingsContext Tmain1::settingsContext()
         c.openedEntry.created = openeddiary.aboutEntry.createDateTime;
         c.openedEntry.day = openeddiary.openeddate;
         c.openedEntry.entryNumber = openeddiary.entry + 1;
-        c.openedEntry.entryTotal = m_store.countEntriesOfDay(openeddiary.openeddate);
+        c.openedEntry.entryTotal = store().countEntriesOfDay(openeddiary.openeddate);
     }
     c.changePassword = [this] { changePasswordCommand(); };
     c.changeSecurityQuestion = [this] { changeSecurityQuestionCommand(); };
@@ -159,7 +158,7 @@ SettingsContext Tmain1::settingsContext()
 
 int Tmain1::openSettings(int tab)
 {
-    if (!user.isLoggedIn())
+    if (!m_document.isLoggedIn())
         return 0;
     return openSettingsDialog(this, settingsContext(), &m_settingsTarget, tab);
 }
@@ -173,11 +172,11 @@ void Tmain1::takeSettings(const AppliedSettings &settings)
         if (settings.lastTab >= 0 && settings.lastTab < m_ribbon->count())
             m_ribbon->setCurrentIndex(settings.lastTab);
     }
-    autoSaveDiary = settings.autoSaveDiary;
-    animations = settings.animations;
-    const bool badgesChanged = showEntryCount != settings.showEntryCount;
-    showEntryCount = settings.showEntryCount;
-    voiceIndex = settings.voiceIndex;
+    prefs.autoSaveDiary = settings.autoSaveDiary;
+    prefs.animations = settings.animations;
+    const bool badgesChanged = prefs.showEntryCount != settings.showEntryCount;
+    prefs.showEntryCount = settings.showEntryCount;
+    prefs.voiceIndex = settings.voiceIndex;
     if (badgesChanged)
         m_calendar->refreshBadges();
 }
@@ -193,27 +192,31 @@ QWidget *dialogParent(QWidget *fallback)
 
 void Tmain1::changePasswordCommand()
 {
+    LoggedInUser user = m_document.user();
     ui::TchangePW1 dialog(dirs.workingdir, dirs.picdir, user, dialogParent(this));
     dialog.exec();
-    m_store.setUser(user);
+    m_document.setUser(user);
 }
 
 void Tmain1::changeSecurityQuestionCommand()
 {
+    LoggedInUser user = m_document.user();
     ui::TchangeQuest1 dialog(dirs.workingdir, dirs.picdir, user, dialogParent(this));
     dialog.exec();
-    m_store.setUser(user);
+    m_document.setUser(user);
 }
 
 void Tmain1::addSecurityQuestionCommand()
 {
+    LoggedInUser user = m_document.user();
     ui::TaddSecQuest1 dialog(dirs.picdir, user, dialogParent(this));
     dialog.exec();
-    m_store.setUser(user);
+    m_document.setUser(user);
 }
 
 bool Tmain1::changeAvatarCommand()
 {
+    LoggedInUser user = m_document.user();
     ui::TchangeAvatar1 dialog(dirs.picdir, user, dialogParent(this));
     return dialog.exec() == QDialog::Accepted;
 }

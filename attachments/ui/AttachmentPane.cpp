@@ -1,5 +1,8 @@
 #include "attachments/ui/AttachmentPane.h"
 
+#include "document/DiaryDocument.h"
+#include "document/ui/DiaryHost.h"
+
 #include "attachments/Attachments.h"
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
@@ -252,6 +255,33 @@ void AttachmentPane::openSelectedAttachment()
         return;
     }
     ui::Prompt::openUrl(QUrl::fromLocalFile(path));
+}
+
+AttachmentPane *installAttachmentPane(DiaryHost &host)
+{
+    DiaryDocument &document = host.document();
+    auto *pane = new AttachmentPane(host.hostWindow());
+    pane->setObjectName(QStringLiteral("attachmentPane"));
+    host.setSidePage(DiaryHost::PageAttachments, pane);
+    host.setCommandHandler(QStringLiteral("attach"), [pane] { pane->addAttachmentsCommand(); });
+    pane->setEnsureStoredEntry([&host, &document](AttachmentPane::EntryRef *ref) {
+        if (!host.storeCurrentEntryAsking())
+            return false;
+        ref->day = document.openeddiary().openeddate;
+        ref->entry = document.openeddiary().entry;
+        return true;
+    });
+    QObject::connect(pane, &AttachmentPane::statusMessage, pane,
+                     [&host](const QString &text, int percent) { host.showStatus(text, percent); });
+    QObject::connect(&document, &DiaryDocument::userLoggedIn, pane, [&document, pane] {
+        pane->setFolders(document.dirs().userdir, document.dirs().picdir);
+    });
+    QObject::connect(&document, &DiaryDocument::entryCleared, pane, &AttachmentPane::clear);
+    QObject::connect(&document, &DiaryDocument::entryOpened, pane,
+                     [pane](const QDate &day, int entry, int addindex) { pane->showEntry(day, entry, addindex); });
+    QObject::connect(&document, &DiaryDocument::aboutToSave, pane,
+                     [&document, pane] { document.setSelectedAttachment(pane->selectedIndex()); });
+    return pane;
 }
 
 } // namespace lrvzq

@@ -97,4 +97,10 @@ private:
     EnsureStoredEntry m_ensureStored;
 };
 
+class DiaryHost;
+
+// Puts the pane on the side pane's attachment page and keeps it beside the current entry: it follows
+// the document, stores its selection with a save, and takes the "attach" command.
+AttachmentPane *installAttachmentPane(DiaryHost &host);
+
 } // namespace lrvzq

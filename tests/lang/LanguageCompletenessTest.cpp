@@ -293,7 +293,7 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
         {"main window with the editing commands",
          [] {
              Tmain1 main;
-             main.dirs.userdir = userDir();
+             main.document().dirs().userdir = userDir();
              showOnce(main);
          }},
     };

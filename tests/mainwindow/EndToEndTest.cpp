@@ -16,7 +16,7 @@ namespace {
 // an edit that is asked about, a deletion, and coming back to the entry left.
 TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
 {
-    const QString working = w->dirs.workingdir;
+    const QString working = w->document().dirs().workingdir;
     NewAccount account;
     account.name = QStringLiteral("clara");
     account.password = QStringLiteral("pw-clara");
@@ -30,7 +30,7 @@ TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
     for (const char *text : {"morning", "noon", "evening"}) {
         if (count(D1) > 0) {
             key(Qt::CTRL | Qt::Key_N);
-            answers.expect(QStringLiteral("Tsavedialog1"), DialogAnswers::choose("RadioButton1"));
+            answers.expect(QStringLiteral("Tsavedialog1"), choose("RadioButton1"));
         }
         type(QLatin1String(text));
         key(Qt::CTRL | Qt::Key_S);
@@ -54,7 +54,7 @@ TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
 
     // An edit is asked about before leaving; saved, it stays.
     type(QStringLiteral(" and lunch"));
-    answers.expect(QStringLiteral("TsaveAsk1"), DialogAnswers::choose("RadioButton2"));
+    answers.expect(QStringLiteral("TsaveAsk1"), choose("RadioButton2"));
     trigger(w->nextAction());
     EXPECT_EQ(storedText(D1, 1), QStringLiteral("noon and lunch"));
     EXPECT_EQ(editorText(), QStringLiteral("evening"));
@@ -74,14 +74,14 @@ TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
     EXPECT_TRUE(w->close());
     w.reset();
     w = std::make_unique<Tmain1>();
-    w->dirs.workingdir = working;
+    w->document().dirs().workingdir = working;
     LoggedInUser again;
     ASSERT_EQ(loginUser(working, account.name, account.password, again), LoginOk);
     user = again;
     login();
     EXPECT_TRUE(isOpened());
-    EXPECT_EQ(w->openeddiary.openeddate, D1);
-    EXPECT_EQ(w->openeddiary.entry, 1);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D1);
+    EXPECT_EQ(w->document().openeddiary().entry, 1);
     EXPECT_EQ(editorText(), QStringLiteral("evening"));
     EXPECT_EQ(w->calendar()->selectedDate(), D1);
 }
@@ -112,7 +112,7 @@ TEST_F(MainWindowFixture, Screenshots)
         loadMessages();
         QLocale::setDefault(QLocale(QLatin1String(code)));
         w = std::make_unique<Tmain1>();
-        w->dirs.workingdir = tmp.path() + QStringLiteral("work/");
+        w->document().dirs().workingdir = tmp.path() + QStringLiteral("work/");
         w->setVersionCaption(QStringLiteral("1.0.0"));
         login();
         ASSERT_TRUE(w->openEntry(1, D1));

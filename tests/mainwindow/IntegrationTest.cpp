@@ -27,11 +27,11 @@ protected:
     // A new window over the same working directory (a new run, or one in another language).
     void renewWindow()
     {
-        const QString working = w->dirs.workingdir;
+        const QString working = w->document().dirs().workingdir;
         w->hide();
         w = std::make_unique<Tmain1>();
-        w->dirs.workingdir = working;
-        w->prompts.ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
+        w->document().dirs().workingdir = working;
+        w->entryPrompts().ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
     }
     editing::FormattingPage *formatting() const
     {
@@ -79,11 +79,11 @@ TEST_P(EntryKeys, FireOnceWithTheCaretInTheEditor)
     ASSERT_TRUE(w->editor()->hasFocus());
     // One command means one dialog: a second run would show an unexpected one.
     if (c.key == Qt::Key_S)
-        answers.expect(QStringLiteral("Tsavedialog1"), DialogAnswers::choose("RadioButton2"));
+        answers.expect(QStringLiteral("Tsavedialog1"), choose("RadioButton2"));
     else if (c.key == Qt::Key_D)
         ui::Prompt::queueAnswer(QMessageBox::No);
     else
-        answers.expect(QStringLiteral("TsaveAsk1"), DialogAnswers::choose(nullptr, "CloseButton"));
+        answers.expect(QStringLiteral("TsaveAsk1"), choose(nullptr, "CloseButton"));
     QSignalSpy fromEditor(commands(), c.signal);
     QSignalSpy fromWindow((w.get()->*c.action)(), &QAction::triggered);
     const int messagesBefore = int(ui::Prompt::shownMessages().size());
@@ -159,27 +159,21 @@ TEST_F(IntegrationFixture, QuickAccessAndContextMenuAreTheEditingCommands)
 TEST_F(IntegrationFixture, SettingsSaveAndApplyReachesTheWindow)
 {
     login();
-    ASSERT_FALSE(w->autoSaveDiary);
-    ASSERT_TRUE(w->showEntryCount);
-    QStringList accountDialog;
-    answers.expect(QStringLiteral("set1"), [&accountDialog](QWidget *d) {
-        DialogAnswers::click(d, "btn_security");
-        // The account dialog runs inside this answer: a timer of its own closes it.
-        QTimer::singleShot(50, [&accountDialog] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            accountDialog << dialog->objectName();
-            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        });
-        DialogAnswers::click(d, "btn_changepw");
-        DialogAnswers::click(d, "btn_user");
-        DialogAnswers::click(d, "checkbox_savesettingsonquit");
-        DialogAnswers::click(d, "checkbox_count");
-        DialogAnswers::click(d, "btn_apply");
+    ASSERT_FALSE(w->document().preferences().autoSaveDiary);
+    ASSERT_TRUE(w->document().preferences().showEntryCount);
+    answers.expect(QStringLiteral("set1"), [](QWidget *d) {
+        click(d, "btn_security");
+        click(d, "btn_changepw"); // the account dialog runs inside this answer
+        click(d, "btn_user");
+        click(d, "checkbox_savesettingsonquit");
+        click(d, "checkbox_count");
+        click(d, "btn_apply");
     });
+    answers.expect(QStringLiteral("changePW1"), ModalDriver::reject);
     trigger(w->settingsGeneralAction());
-    EXPECT_EQ(accountDialog, QStringList{QStringLiteral("changePW1")});
-    EXPECT_TRUE(w->autoSaveDiary);
-    EXPECT_FALSE(w->showEntryCount);
+    EXPECT_EQ(answers.seen(), QStringList({QStringLiteral("set1"), QStringLiteral("changePW1")}));
+    EXPECT_TRUE(w->document().preferences().autoSaveDiary);
+    EXPECT_FALSE(w->document().preferences().showEntryCount);
     const UserSettings stored(user.userdir);
     EXPECT_TRUE(stored.readBool(UserKeys::autosave));
     EXPECT_FALSE(stored.readBool(UserKeys::showentrycount));
@@ -188,8 +182,8 @@ TEST_F(IntegrationFixture, SettingsSaveAndApplyReachesTheWindow)
     // The same settings are applied at the next login.
     renewWindow();
     login();
-    EXPECT_TRUE(w->autoSaveDiary);
-    EXPECT_FALSE(w->showEntryCount);
+    EXPECT_TRUE(w->document().preferences().autoSaveDiary);
+    EXPECT_FALSE(w->document().preferences().showEntryCount);
 }
 
 // ---- German: the -GER override reaches the plugged-in parts, and a language change reloads them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkdir.h"
 
 #include "entries/EntryBody.h"
@@ -20,71 +21,23 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 namespace lrvzq::test {
 
-// Answers the window's own modal dialogs in the order they are expected, as a user would click.
-class DialogAnswers
+// The window's wizard dialogs: picks an option (if given) and presses Next; "CloseButton" cancels.
+inline ModalDriver::Action choose(const char *option, const char *button = "GoOn")
 {
-public:
-    using Action = std::function<void(QWidget *dialog)>;
-    DialogAnswers()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    void expect(const QString &objectName, Action action) { m_queue.push_back({objectName, std::move(action)}); }
-    bool allAnswered() const { return m_queue.empty(); }
-    QStringList shown() const { return m_shown; }
-
-    static void click(QWidget *dialog, const char *name)
-    {
-        auto *button = dialog->findChild<QAbstractButton *>(QLatin1String(name));
-        ASSERT_NE(button, nullptr) << name;
-        // Radio buttons take clicks on their indicator and text only, not on the stretched rest.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-    }
-    // Picks an option (if given) and presses Next; "CloseButton" cancels.
-    static Action choose(const char *option, const char *button = "GoOn")
-    {
-        return [option, button](QWidget *d) {
-            if (option)
-                click(d, option);
-            click(d, button);
-        };
-    }
-
-private:
-    void poll()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == m_last || !w->isVisible())
-            return;
-        m_last = w;
-        m_shown << w->objectName();
-        if (m_queue.empty() || m_queue.front().first != w->objectName()) {
-            ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
-            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
-            return;
-        }
-        Action action = std::move(m_queue.front().second);
-        m_queue.pop_front();
-        action(w);
-        m_last = nullptr;
-    }
-    QTimer m_timer;
-    std::deque<std::pair<QString, Action>> m_queue;
-    QWidget *m_last = nullptr;
-    QStringList m_shown;
-};
+    return [option, button](QWidget *d) {
+        if (option)
+            click(d, option);
+        click(d, button);
+    };
+}
 
 // A logged-in main window over a private working directory.
 class MainWindowFixture : public ::testing::Test
@@ -94,7 +47,7 @@ protected:
     LoggedInUser user;
     std::unique_ptr<Tmain1> w;
     bool passwordAnswer = false;
-    DialogAnswers answers;
+    ModalDriver answers;
 
     static inline const QDate D1{2013, 5, 12};
     static inline const QDate D2{2013, 5, 20};
@@ -111,14 +64,14 @@ protected:
         user.userdir = tmp.mkdir(QStringLiteral("work/anna/"));
         LangContext::configure(tmp.mkdir(QStringLiteral("lang/")), user.userdir);
         w = std::make_unique<Tmain1>();
-        w->dirs.workingdir = working;
-        w->prompts.ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
+        w->document().dirs().workingdir = working;
+        w->entryPrompts().ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
     }
     void TearDown() override
     {
         EXPECT_TRUE(answers.allAnswered());
         if (w) {
-            w->openeddiary.changed = false;
+            w->document().openeddiary().changed = false;
             w->hide();
         }
         w.reset();
@@ -130,7 +83,7 @@ protected:
         w->startDiary(user, false);
         w->show();
         QApplication::setActiveWindow(w.get());
-        w->finishedCurrentAction = true;
+        w->document().flags().finishedCurrentAction = true;
     }
 
     // An entry stored directly through the store (as an earlier session would have left it).
@@ -181,8 +134,8 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
     QString editorText() const { return w->editor()->toPlainText().trimmed(); }
-    bool isOpened() const { return w->openeddiary.opened; }
-    bool isChanged() const { return w->openeddiary.changed; }
+    bool isOpened() const { return w->document().openeddiary().opened; }
+    bool isChanged() const { return w->document().openeddiary().changed; }
 };
 
 } // namespace lrvzq::test

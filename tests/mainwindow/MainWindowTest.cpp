@@ -15,8 +15,6 @@
 namespace lrvzq::test {
 namespace {
 
-using Answers = DialogAnswers;
-
 // ---------------------------------------------------------------------------------------------
 // The four states and their transitions
 
@@ -37,18 +35,18 @@ TEST_F(MainWindowFixture, NewEntryIsModifiedThenSavedThenModifiedAgain)
     EXPECT_FALSE(isChanged());
     EXPECT_EQ(storedText(D1, 0), QStringLiteral("Dear diary"));
     EXPECT_EQ(w->statusText()->text(), QStringLiteral("Entry saved."));
-    EXPECT_TRUE(w->openeddiary.caption.startsWith(QStringLiteral("Opened entry: ")));
-    EXPECT_TRUE(w->openeddiary.caption.endsWith(QStringLiteral(", 1st entry")));
+    EXPECT_TRUE(w->document().openeddiary().caption.startsWith(QStringLiteral("Opened entry: ")));
+    EXPECT_TRUE(w->document().openeddiary().caption.endsWith(QStringLiteral(", 1st entry")));
     EXPECT_TRUE(w->deleteAction()->isEnabled());
     EXPECT_EQ(w->calendar()->badgeText(D1), QStringLiteral("1"));
 
     type(QStringLiteral("!"));
     EXPECT_TRUE(isOpened());
     EXPECT_TRUE(isChanged());
-    EXPECT_EQ(w->statusText()->text(), w->openeddiary.caption + QStringLiteral("*"));
+    EXPECT_EQ(w->statusText()->text(), w->document().openeddiary().caption + QStringLiteral("*"));
     w->statusTimer()->start(1);
     QTest::qWait(30);
-    EXPECT_EQ(w->statusText()->text(), w->openeddiary.caption + QStringLiteral("*"));
+    EXPECT_EQ(w->statusText()->text(), w->document().openeddiary().caption + QStringLiteral("*"));
 }
 
 TEST_F(MainWindowFixture, NewCommandOnChangedEntryAsksFirst)
@@ -60,12 +58,12 @@ TEST_F(MainWindowFixture, NewCommandOnChangedEntryAsksFirst)
     ASSERT_TRUE(isOpened());
     type(QStringLiteral(" edit"));
 
-    answers.expect(QStringLiteral("TsaveAsk1"), Answers::choose(nullptr, "CloseButton"));
+    answers.expect(QStringLiteral("TsaveAsk1"), choose(nullptr, "CloseButton"));
     key(Qt::CTRL | Qt::Key_N);
     EXPECT_TRUE(isOpened());
     EXPECT_TRUE(isChanged());
 
-    answers.expect(QStringLiteral("TsaveAsk1"), Answers::choose("RadioButton1"));
+    answers.expect(QStringLiteral("TsaveAsk1"), choose("RadioButton1"));
     key(Qt::CTRL | Qt::Key_N);
     EXPECT_FALSE(isOpened());
     EXPECT_FALSE(isChanged());
@@ -82,7 +80,7 @@ TEST_F(MainWindowFixture, OpeningAMissingEntryGivesAnEmptyPageForThatDay)
     login();
     EXPECT_TRUE(w->openEntry(4, D2));
     EXPECT_FALSE(isOpened());
-    EXPECT_EQ(w->openeddiary.openeddate, D2);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D2);
     EXPECT_EQ(w->statusText()->text(), msg(MSG_ENTRYNOTFOUND));
     EXPECT_TRUE(ui::Prompt::shownMessages().contains(msg(MSG_ENTRYNOTFOUND2)));
 }
@@ -101,14 +99,14 @@ TEST_F(MainWindowFixture, CancelledPasswordPromptKeepsEntryAndPutsCalendarBack)
     passwordAnswer = false;
     pickDay(D2);
     EXPECT_EQ(editorText(), QStringLiteral("mine"));
-    EXPECT_EQ(w->openeddiary.openeddate, D1);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D1);
     EXPECT_EQ(w->calendar()->selectedDate(), D1);
     EXPECT_EQ(w->statusText()->text(), msg(MSG_OPENFAIL5));
 
     passwordAnswer = true;
     pickDay(D2);
     EXPECT_EQ(editorText(), QStringLiteral("not mine"));
-    EXPECT_EQ(w->openeddiary.openeddate, D2);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D2);
 }
 
 TEST_F(MainWindowFixture, SaveWhoseInformationFileFailsIsAFailedSave)
@@ -157,8 +155,8 @@ TEST_P(LeaveTable, AskOnLeaveOutcome)
 
     const char *option = c.outcome == Outcome::Discard ? "RadioButton1" : "RadioButton2";
     answers.expect(QStringLiteral("TsaveAsk1"), c.outcome == Outcome::Cancel
-                                                     ? Answers::choose(nullptr, "CloseButton")
-                                                     : Answers::choose(option));
+                                                     ? choose(nullptr, "CloseButton")
+                                                     : choose(option));
     QDate expectedDay = D1;
     int expectedEntry = 1;
     QString expectedText;
@@ -189,7 +187,7 @@ TEST_P(LeaveTable, AskOnLeaveOutcome)
             answers.expect(QStringLiteral("Topen1"), [](QWidget *d) {
                 auto *dialog = static_cast<Topen1 *>(d);
                 dialog->list()->setCurrentRow(dialog->list()->count() - 1); // latest day: D2
-                Answers::click(d, "OpenEntry");
+                click(d, "OpenEntry");
             });
         key(Qt::CTRL | Qt::Key_O);
         expectedDay = D2;
@@ -200,16 +198,16 @@ TEST_P(LeaveTable, AskOnLeaveOutcome)
     EXPECT_TRUE(answers.allAnswered());
 
     if (c.outcome == Outcome::Cancel) {
-        EXPECT_EQ(w->openeddiary.entry, 1);
-        EXPECT_EQ(w->openeddiary.openeddate, D1);
+        EXPECT_EQ(w->document().openeddiary().entry, 1);
+        EXPECT_EQ(w->document().openeddiary().openeddate, D1);
         EXPECT_TRUE(isChanged());
         EXPECT_EQ(editorText(), QStringLiteral("two X"));
         EXPECT_EQ(w->calendar()->selectedDate(), D1);
         EXPECT_EQ(storedText(D1, 1), QStringLiteral("two"));
         return;
     }
-    EXPECT_EQ(w->openeddiary.openeddate, expectedDay);
-    EXPECT_EQ(w->openeddiary.entry, expectedEntry);
+    EXPECT_EQ(w->document().openeddiary().openeddate, expectedDay);
+    EXPECT_EQ(w->document().openeddiary().entry, expectedEntry);
     EXPECT_TRUE(isOpened());
     EXPECT_FALSE(isChanged());
     EXPECT_EQ(editorText(), expectedText);
@@ -241,11 +239,11 @@ TEST_F(MainWindowFixture, LeavingStopsWhenTheSaveIsCancelledInTheSaveDecision)
     type(QStringLiteral("unsaved words"));
     ASSERT_FALSE(isOpened());
 
-    answers.expect(QStringLiteral("TsaveAsk1"), Answers::choose("RadioButton2"));
-    answers.expect(QStringLiteral("Tsavedialog1"), Answers::choose(nullptr, "CloseButton"));
+    answers.expect(QStringLiteral("TsaveAsk1"), choose("RadioButton2"));
+    answers.expect(QStringLiteral("Tsavedialog1"), choose(nullptr, "CloseButton"));
     pickDay(D2);
     EXPECT_EQ(w->calendar()->selectedDate(), D1);
-    EXPECT_EQ(w->openeddiary.openeddate, D1);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D1);
     EXPECT_TRUE(isChanged());
     EXPECT_EQ(editorText(), QStringLiteral("unsaved words"));
     EXPECT_EQ(count(D1), 1);
@@ -266,17 +264,17 @@ TEST_P(SaveDecision, OptionOfTheDialog)
     pickDay(D1);
     type(QStringLiteral(" new"));
     const char *names[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
-    answers.expect(QStringLiteral("Tsavedialog1"), Answers::choose(names[option]));
+    answers.expect(QStringLiteral("Tsavedialog1"), choose(names[option]));
     key(Qt::CTRL | Qt::Key_S);
 
     EXPECT_EQ(UserSettings(user.userdir).readInt(UserKeys::defaultSaveDialog), option);
-    EXPECT_EQ(w->saveDialogOption, option);
+    EXPECT_EQ(w->document().preferences().saveDialogOption, option);
     switch (option) {
     case Tsavedialog1::Add:
         EXPECT_EQ(count(D1), 2);
         EXPECT_EQ(storedText(D1, 0), QStringLiteral("old"));
         EXPECT_EQ(storedText(D1, 1), QStringLiteral("old new"));
-        EXPECT_EQ(w->openeddiary.entry, 1);
+        EXPECT_EQ(w->document().openeddiary().entry, 1);
         EXPECT_TRUE(w->backAction()->isEnabled());
         EXPECT_FALSE(w->nextAction()->isEnabled());
         EXPECT_EQ(w->dayList()->count(), 2);
@@ -307,7 +305,7 @@ TEST_F(MainWindowFixture, SaveAdditionalAppendsWithoutDialog)
     type(QStringLiteral("+"));
     trigger(w->saveNextAction());
     EXPECT_EQ(count(D1), 4);
-    EXPECT_EQ(w->openeddiary.entry, 3);
+    EXPECT_EQ(w->document().openeddiary().entry, 3);
     ASSERT_EQ(w->dayList()->count(), 4);
     EXPECT_TRUE(w->dayList()->item(3)->text().startsWith(QStringLiteral("4th entry")));
 }
@@ -347,10 +345,10 @@ TEST_P(DeleteTable, DeletesAndOpensTheRightEntry)
         EXPECT_FALSE(QFileInfo::exists(user.userdir + dayFolderName(D1)));
         EXPECT_EQ(w->calendar()->badgeText(D1), QString());
         EXPECT_FALSE(w->deleteAction()->isEnabled());
-        EXPECT_EQ(w->openeddiary.openeddate, D1);
+        EXPECT_EQ(w->document().openeddiary().openeddate, D1);
     } else {
         EXPECT_TRUE(isOpened());
-        EXPECT_EQ(w->openeddiary.entry, c.openedAfter);
+        EXPECT_EQ(w->document().openeddiary().entry, c.openedAfter);
         EXPECT_EQ(w->calendar()->badgeText(D1), QString::number(c.entries - 1));
     }
     EXPECT_EQ(editorText(), QLatin1String(c.textAfter));
@@ -380,7 +378,7 @@ TEST_F(MainWindowFixture, DeleteWhoseNextEntryStaysLockedLeavesNoStaleEntry)
     EXPECT_NE(editorText(), QStringLiteral("e1"));
     EXPECT_FALSE(isOpened());
     EXPECT_FALSE(isChanged());
-    EXPECT_EQ(w->openeddiary.openeddate, D1);
+    EXPECT_EQ(w->document().openeddiary().openeddate, D1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -395,7 +393,7 @@ TEST_F(MainWindowFixture, CalendarBadgesCountEntriesOfTheDay)
     EXPECT_EQ(w->calendar()->badgeText(D1), QStringLiteral("3"));
     EXPECT_EQ(w->calendar()->badgeText(D2), QStringLiteral("1"));
     EXPECT_EQ(w->calendar()->badgeText(D2.addDays(1)), QString());
-    w->showEntryCount = false;
+    w->document().preferences().showEntryCount = false;
     EXPECT_EQ(w->calendar()->badgeText(D1), QString());
 }
 
@@ -474,7 +472,7 @@ TEST_P(CloseRules, ClosingWithUnsavedChanges)
     const CloseCase c = GetParam();
     storeEntry(D1, 0, QStringLiteral("old"));
     login();
-    w->autoSaveDiary = c.autosave;
+    w->document().preferences().autoSaveDiary = c.autosave;
     if (c.opened)
         ASSERT_TRUE(w->openEntry(0, D1));
     else
@@ -488,8 +486,8 @@ TEST_P(CloseRules, ClosingWithUnsavedChanges)
         ui::Prompt::queueAnswer(QMessageBox::No);
     else if (!answer.isEmpty())
         answers.expect(QStringLiteral("Tsavedialog1"),
-                       answer == QLatin1String("cancel") ? Answers::choose(nullptr, "CloseButton")
-                                                         : Answers::choose(c.answer));
+                       answer == QLatin1String("cancel") ? choose(nullptr, "CloseButton")
+                                                         : choose(c.answer));
     const bool closed = w->close();
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(storedText(D1, 0), QLatin1String(c.storedAfter));
