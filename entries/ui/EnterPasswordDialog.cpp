@@ -130,9 +130,12 @@ bool enterPW1(QWidget *parent, const EntryInfo &info, const RecoveryDialogRunner
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool enterPW2(QWidget *parent, int mode, const EntryInfo &info, const RecoveryDialogRunner &recovery)
+bool enterPW2(QWidget *parent, PasswordPromptMode mode, const EntryInfo &info,
+              const RecoveryDialogRunner &recovery)
 {
-    TenterPassword1 dialog(mode == 0 ? PasswordReason::Password : PasswordReason::Digest, info, recovery, parent);
+    const PasswordReason reason =
+        mode == PasswordPromptMode::OtherPassword ? PasswordReason::Password : PasswordReason::Digest;
+    TenterPassword1 dialog(reason, info, recovery, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

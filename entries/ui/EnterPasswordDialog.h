@@ -42,8 +42,12 @@ private:
     void onShowQuestion();
 };
 
+// Why enterPW2 asks: the values are the prompt's modes.
+enum class PasswordPromptMode { OtherPassword = 0, DamagedBody = 1 };
+
 // enterPW1 and enterPW2: true when the right password was typed.
 bool enterPW1(QWidget *parent, const EntryInfo &info, const RecoveryDialogRunner &recovery);
-bool enterPW2(QWidget *parent, int mode, const EntryInfo &info, const RecoveryDialogRunner &recovery);
+bool enterPW2(QWidget *parent, PasswordPromptMode mode, const EntryInfo &info,
+              const RecoveryDialogRunner &recovery);
 
 } // namespace lrvzq

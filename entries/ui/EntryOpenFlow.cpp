@@ -17,7 +17,10 @@ EntryPrompts EntryPrompts::dialogs(const QString &picdir)
     prompts.ask = [recovery](QWidget *parent, PasswordReason reason, const EntryInfo &info) {
         if (reason == PasswordReason::Owner)
             return enterPW1(parent, info, recovery);
-        return enterPW2(parent, reason == PasswordReason::Password ? 0 : 1, info, recovery);
+        const PasswordPromptMode mode = reason == PasswordReason::Password
+                                            ? PasswordPromptMode::OtherPassword
+                                            : PasswordPromptMode::DamagedBody;
+        return enterPW2(parent, mode, info, recovery);
     };
     return prompts;
 }
