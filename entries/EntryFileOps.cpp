@@ -76,7 +76,9 @@ bool createPrivateFolder(const QString &path, QString *error)
     return true;
 }
 
-bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes, bool flush, QString *error)
 {
     if (!allowed(FileStep::WriteFile, path, error))
         return false;
@@ -87,12 +89,24 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
     file.setPermissions(owner);
     if (file.write(bytes) != bytes.size() || !file.flush())
         return fail(error, path, file.errorString());
-    if (::fsync(file.handle()) != 0)
+    if (flush && ::fsync(file.handle()) != 0)
         return fail(error, path, errnoText());
     file.close();
     if (file.error() != QFileDevice::NoError)
         return fail(error, path, file.errorString());
     return true;
+}
+
+} // namespace
+
+bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeFile(path, bytes, true, error);
+}
+
+bool writeFileCached(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeFile(path, bytes, false, error);
 }
 
 bool linkFile(const QString &from, const QString &to, QString *error)
@@ -104,13 +118,37 @@ bool linkFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-bool renameReplacing(const QString &from, const QString &to, QString *error)
+bool renameReplacingCached(const QString &from, const QString &to, QString *error)
 {
     if (!allowed(FileStep::Rename, from, error))
         return false;
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return fail(error, from, errnoText());
+    return true;
+}
+
+bool renameReplacing(const QString &from, const QString &to, QString *error)
+{
+    if (!renameReplacingCached(from, to, error))
+        return false;
     syncFolderOf(to);
+    return true;
+}
+
+bool syncFileSystem(const QString &path, QString *error)
+{
+    if (!allowed(FileStep::SyncFileSystem, path, error))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, path, errnoText());
+    // Since Linux 5.8 syncfs also reports write-back errors of files already closed.
+    const int rc = ::syncfs(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (rc != 0)
+        return fail(error, path, errnoText());
     return true;
 }
 

@@ -9,7 +9,7 @@
 // the step hook, so tests can make any single step of a save, a delete or a renumbering fail.
 namespace lrvzq::entryfs {
 
-enum class FileStep { CreateFolder, WriteFile, Link, Rename, RemoveFile, RemoveFolder };
+enum class FileStep { CreateFolder, WriteFile, Link, Rename, RemoveFile, RemoveFolder, SyncFileSystem };
 
 // Returns false to make the step fail as if the file system had refused it. For tests only.
 using FileStepHook = std::function<bool(FileStep step, const QString &path)>;
@@ -19,10 +19,17 @@ void setFileStepHook(FileStepHook hook);
 [[nodiscard]] bool createPrivateFolder(const QString &path, QString *error);
 // Writes bytes to path (0600, created or truncated), flushed to the disk before it returns.
 [[nodiscard]] bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error);
+// The same without the flush: one syncFileSystem() after a batch costs what one flush does, not one
+// per file. Until then a crash may leave the file empty or partly written.
+[[nodiscard]] bool writeFileCached(const QString &path, const QByteArray &bytes, QString *error);
 // A second name for an existing file (used to keep the previous body while a save completes).
 [[nodiscard]] bool linkFile(const QString &from, const QString &to, QString *error);
 // Atomic replace of to by from.
 [[nodiscard]] bool renameReplacing(const QString &from, const QString &to, QString *error);
+// The same without syncing the folder; a batch of renames is made durable by syncFileSystem().
+[[nodiscard]] bool renameReplacingCached(const QString &from, const QString &to, QString *error);
+// Flushes everything written on the file system that holds path, files and folders (syncfs).
+[[nodiscard]] bool syncFileSystem(const QString &path, QString *error);
 // Files and folders; fails when to exists, never replaces anything.
 [[nodiscard]] bool renameNoReplace(const QString &from, const QString &to, QString *error);
 [[nodiscard]] bool removeFile(const QString &path, QString *error);

@@ -15,65 +15,115 @@ namespace lrvzq {
 
 namespace {
 
-// Reads, changes and atomically replaces one information file, only when the user owns it.
-// Returns false only for a file that could not be rewritten.
-bool updateOwnedInfo(const QString &path, const QString &section, const QString &owner,
+const QLatin1String kWaitingSuffix(".new"); // four characters, see settleLeftovers
+
+enum class Prepared { Written, NothingToDo, Failed };
+
+// Writes the changed copy of one information file as path + ".new", only when the user owns it and
+// it does not carry the new values already.
+Prepared prepareInfo(const QString &path, const QString &section, const QString &owner,
                      const QList<QPair<QString, QString>> &values, QString *error)
 {
     QByteArray encrypted;
     if (!entryfs::readWholeFile(path, &encrypted, error))
-        return false;
+        return Prepared::Failed;
     QStringList lines = IniFile::splitLines(CodePage::decode(entryfs::decryptBytes(encrypted)));
     bool found = false;
     const QString usrname = IniFile::lookup(lines, section, QStringLiteral("usrname"), &found);
     if (!found || usrname != owner)
-        return true; // another user's entry (or one without an owner) stays as it is
+        return Prepared::NothingToDo; // another user's entry (or one without an owner) stays as it is
+    const QStringList before = lines;
     for (const auto &[key, value] : values)
         IniFile::setValue(lines, section, key, value);
+    if (lines == before)
+        return Prepared::NothingToDo;
     const QByteArray out = entryfs::encryptBytes(CodePage::encode(IniFile::join(lines)));
-    const QString tmp = path + QLatin1String(".tmp");
-    QString ignored;
-    if (!entryfs::writeFileDurably(tmp, out, error) || !entryfs::renameReplacing(tmp, path, error)) {
-        (void)entryfs::removeFile(tmp, &ignored);
-        return false;
+    const QString waiting = path + kWaitingSuffix;
+    if (out.isEmpty() || !entryfs::writeFileCached(waiting, out, error)) {
+        QString ignored;
+        (void)entryfs::removeFile(waiting, &ignored);
+        return Prepared::Failed;
     }
-    return true;
+    return Prepared::Written;
 }
 
 } // namespace
 
-bool EntryStore::updateOwnInfoFiles(const QList<QPair<QString, QString>> &values,
-                                    const Progress &progress, QString *error) const
+EntrySecretsUpdate::EntrySecretsUpdate(const EntryStore &store, QList<QPair<QString, QString>> values)
+    : m_store(store), m_values(std::move(values))
 {
+}
+
+EntrySecretsUpdate EntrySecretsUpdate::password(const EntryStore &store, const QString &newPassword)
+{
+    return EntrySecretsUpdate(store, {{QStringLiteral("usrpw"), newPassword}});
+}
+
+EntrySecretsUpdate EntrySecretsUpdate::question(const EntryStore &store, const QString &question,
+                                                const QString &answer)
+{
+    return EntrySecretsUpdate(store, {{QStringLiteral("quest"), question},
+                                      {QStringLiteral("answer"), answer}});
+}
+
+bool EntrySecretsUpdate::prepare(const EntryStore::Progress &progress, QString *error)
+{
+    m_prepared.clear();
+    m_failures.clear();
     diaryResults all;
-    listAllEntries(nullptr, &all);
-    QStringList failures;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (progress)
-            progress(int(i + 1), int(all.size()));
-        const QString path = infoPath(all[i].datum, all[i].entry);
-        if (!QFileInfo(path).isFile())
-            continue;
+    m_store.listAllEntries(nullptr, &all);
+    const int total = int(all.size());
+    for (int i = 0; i < total; ++i) {
+        const QString path = m_store.infoPath(all[i].datum, all[i].entry);
         QString reason;
-        if (!updateOwnedInfo(path, dayFolderName(all[i].datum), m_user.username, values, &reason))
-            failures.append(reason);
+        switch (prepareInfo(path, dayFolderName(all[i].datum), m_store.user().username, m_values,
+                            &reason)) {
+        case Prepared::Written: m_prepared.append(path); break;
+        case Prepared::Failed: m_failures.append(reason); break;
+        case Prepared::NothingToDo: break;
+        }
+        if (progress)
+            progress(i + 1, total);
+    }
+    QString reason;
+    if (!m_prepared.isEmpty() && !entryfs::syncFileSystem(m_store.user().userdir, &reason))
+        m_failures.append(reason);
+    if (error)
+        *error = m_failures.join(QLatin1Char('\n'));
+    return m_failures.isEmpty();
+}
+
+bool EntrySecretsUpdate::commit(QString *error)
+{
+    QStringList problems;
+    if (!m_prepared.isEmpty()) {
+        const QString userdir = m_store.user().userdir;
+        QString reason;
+        // The account's new secrets reach the disk before any entry changes; should that fail, the
+        // new files wait for the next login, which decides by what the account holds.
+        if (!entryfs::syncFileSystem(userdir, &reason)) {
+            problems.append(reason);
+        } else {
+            for (const QString &path : std::as_const(m_prepared)) {
+                if (!entryfs::renameReplacingCached(path + kWaitingSuffix, path, &reason))
+                    problems.append(reason);
+            }
+            if (!entryfs::syncFileSystem(userdir, &reason))
+                problems.append(reason);
+        }
+        m_prepared.clear();
     }
     if (error)
-        *error = failures.join(QLatin1Char('\n'));
-    return failures.isEmpty();
+        *error = problems.join(QLatin1Char('\n'));
+    return problems.isEmpty();
 }
 
-bool EntryStore::updatePasswordInAllEntries(const QString &newPassword, const Progress &progress,
-                                            QString *error) const
+void EntrySecretsUpdate::discard()
 {
-    return updateOwnInfoFiles({{QStringLiteral("usrpw"), newPassword}}, progress, error);
-}
-
-bool EntryStore::updateQuestionInAllEntries(const QString &question, const QString &answer,
-                                            const Progress &progress, QString *error) const
-{
-    return updateOwnInfoFiles({{QStringLiteral("quest"), question}, {QStringLiteral("answer"), answer}},
-                              progress, error);
+    QString ignored;
+    for (const QString &path : std::as_const(m_prepared))
+        (void)entryfs::removeFile(path + kWaitingSuffix, &ignored);
+    m_prepared.clear();
 }
 
 // --- clean-up after a crash ---
@@ -85,13 +135,18 @@ struct InfoDigests
     QString sha1, md5;
 };
 
-InfoDigests digestsOf(const QString &infoFile, const QString &section)
+EntryInfo infoOf(const QString &infoFile, const QString &section)
 {
     QByteArray encrypted;
     QString ignored;
     if (!entryfs::readWholeFile(infoFile, &encrypted, &ignored))
         return {};
-    const EntryInfo info = parseEntryInfo(CodePage::decode(entryfs::decryptBytes(encrypted)), section);
+    return parseEntryInfo(CodePage::decode(entryfs::decryptBytes(encrypted)), section);
+}
+
+InfoDigests digestsOf(const QString &infoFile, const QString &section)
+{
+    const EntryInfo info = infoOf(infoFile, section);
     return {info.sha1, info.md5};
 }
 
@@ -122,24 +177,69 @@ int finishInterruptedSaves(const QDir &day, const QString &section, QStringList 
     return handled;
 }
 
-// A previous body kept while a save completed; put back only when it is the one that still fits.
-int restoreOrDropBackups(const QDir &day, const QString &section, QStringList *report)
+// A waiting file of a secrets change belongs in place when the change got past the account's write:
+// then every secret it changes is the one the user logged in with. It must differ from the file it
+// replaces in the secrets only, and belong to the user.
+bool carriesAccountSecrets(const EntryInfo &waiting, const EntryInfo &current, const LoggedInUser &user)
+{
+    if (waiting.usrname != user.username || current.usrname != user.username
+        || waiting.sha1.isEmpty() || waiting.sha1 != current.sha1 || waiting.md5 != current.md5)
+        return false;
+    const QString EntryInfo::*secrets[] = {&EntryInfo::usrpw, &EntryInfo::quest, &EntryInfo::answer};
+    const QString LoggedInUser::*held[] = {&LoggedInUser::userpw, &LoggedInUser::quest,
+                                           &LoggedInUser::answer};
+    bool changes = false;
+    for (int i = 0; i < 3; ++i) {
+        if (waiting.*secrets[i] == current.*secrets[i])
+            continue;
+        if (waiting.*secrets[i] != user.*held[i])
+            return false;
+        changes = true;
+    }
+    return changes;
+}
+
+// Each leftover named by pattern either replaces the file it was made for (its name without the
+// last four characters) when keep says so, or is removed.
+int settleLeftovers(const QDir &day, const QString &pattern,
+                    const std::function<bool(const QString &leftover, const QString &target)> &keep,
+                    const char *kept, QStringList *report)
 {
     int handled = 0;
-    for (const QString &name : day.entryList({QStringLiteral("diary*.zqd.bak")}, QDir::Files)) {
-        const QString backup = day.filePath(name);
-        const QString body = backup.chopped(4);
-        const InfoDigests d = digestsOf(body.chopped(4) + QLatin1String(".info"), section);
+    for (const QString &name : day.entryList({pattern}, QDir::Files)) {
+        const QString leftover = day.filePath(name);
+        const QString target = leftover.chopped(4);
         QString ignored;
-        if (!matchesBody(d, body) && matchesBody(d, backup)
-            && entryfs::renameReplacing(backup, body, &ignored)) {
-            report->append(QStringLiteral("restored the previous body of %1").arg(body));
-        } else if (entryfs::removeFile(backup, &ignored)) {
-            report->append(QStringLiteral("removed %1").arg(backup));
-        }
+        if (keep(leftover, target) && entryfs::renameReplacing(leftover, target, &ignored))
+            report->append(QLatin1String(kept).arg(target));
+        else if (entryfs::removeFile(leftover, &ignored))
+            report->append(QStringLiteral("removed %1").arg(leftover));
         ++handled;
     }
     return handled;
+}
+
+int finishInterruptedSecretChanges(const QDir &day, const QString &section, const LoggedInUser &user,
+                                   QStringList *report)
+{
+    return settleLeftovers(
+        day, QStringLiteral("diary*.info.new"),
+        [&](const QString &waiting, const QString &target) {
+            return carriesAccountSecrets(infoOf(waiting, section), infoOf(target, section), user);
+        },
+        "completed the interrupted change of %1", report);
+}
+
+// A previous body kept while a save completed; put back only when it is the one that still fits.
+int restoreOrDropBackups(const QDir &day, const QString &section, QStringList *report)
+{
+    return settleLeftovers(
+        day, QStringLiteral("diary*.zqd.bak"),
+        [&](const QString &backup, const QString &body) {
+            const InfoDigests d = digestsOf(body.chopped(4) + QLatin1String(".info"), section);
+            return !matchesBody(d, body) && matchesBody(d, backup);
+        },
+        "restored the previous body of %1", report);
 }
 
 QString numberedName(int n, const char *suffix)
@@ -248,6 +348,7 @@ int EntryStore::cleanUpAfterCrash(QString *report) const
             if (!parseDayFolderName(folder).isValid())
                 continue;
             const QDir day(userDir.filePath(folder));
+            handled += finishInterruptedSecretChanges(day, folder, m_user, &lines);
             handled += finishInterruptedSaves(day, folder, &lines);
             handled += restoreOrDropBackups(day, folder, &lines);
             handled += removeStaleTemporaries(day, &lines);
@@ -265,18 +366,14 @@ void installEntryBulkUpdater()
 {
     setEntryBulkUpdater([](const LoggedInUser &oldUser, const LoggedInUser &newUser, QString *error) {
         const EntryStore store(newUser);
-        bool ok = true;
-        QString reason;
-        if (newUser.userpw != oldUser.userpw)
-            ok = store.updatePasswordInAllEntries(newUser.userpw, {}, &reason) && ok;
-        if (newUser.quest != oldUser.quest || newUser.answer != oldUser.answer) {
-            QString more;
-            ok = store.updateQuestionInAllEntries(newUser.quest, newUser.answer, {}, &more) && ok;
-            reason += more;
+        EntrySecretsUpdate update = newUser.userpw != oldUser.userpw
+                                        ? EntrySecretsUpdate::password(store, newUser.userpw)
+                                        : EntrySecretsUpdate::question(store, newUser.quest, newUser.answer);
+        if (!update.prepare({}, error)) {
+            update.discard();
+            return false;
         }
-        if (error)
-            *error = reason;
-        return ok;
+        return update.commit(error);
     });
 }
 

@@ -104,18 +104,9 @@ public:
     static QString entryCaption(const QDate &date, int n);
 
     // --- maintenance ---
-    // Rewrite usrpw (or quest and answer) in the information file of every entry the logged-in user
-    // owns; entries of other users are left untouched. Bodies and digests are not changed. Returns
-    // false when a file could not be rewritten (the others are still done); error lists them.
-    [[nodiscard]] bool updatePasswordInAllEntries(const QString &newPassword,
-                                                  const Progress &progress = {},
-                                                  QString *error = nullptr) const;
-    [[nodiscard]] bool updateQuestionInAllEntries(const QString &question, const QString &answer,
-                                                  const Progress &progress = {},
-                                                  QString *error = nullptr) const;
-    // Run at login: finishes or discards what an interrupted save or delete left in the day folders
-    // and removes stale "diary*.tmp" files (plain text left by older versions included). Returns the
-    // number of files handled.
+    // Run at login: finishes or discards what an interrupted save, delete or change of the secrets
+    // (see EntrySecretsUpdate) left in the day folders and removes stale "diary*.tmp" files (plain
+    // text left by older versions included). Returns the number of files handled.
     int cleanUpAfterCrash(QString *report = nullptr) const;
 
 private:
@@ -124,12 +115,47 @@ private:
 
     QDateTime now() const;
     EntryInfo infoForSave(const OpenedDiary &state, int bgColor, int addindex) const;
-    bool updateOwnInfoFiles(const QList<QPair<QString, QString>> &values, const Progress &progress,
-                            QString *error) const;
 };
 
 // Joins the listing's results to the caption order: for each caption the first result with it.
 diaryResults resultsInCaptionOrder(const QStringList &captions, const diaryResults &results);
+
+// A new password, or a new question and answer, in the information file of every entry the user
+// owns (entries of other users stay untouched; bodies and digests do not change). It runs in steps
+// around the account's own write, so that an interruption anywhere leaves every entry readable with
+// the old or the new secrets and the next login finishes or undoes the rest:
+//   prepare(): each new information file is written beside the old one as "diaryN.info.new", and
+//              all of them are flushed to the disk together;
+//   the caller stores the new secrets in the account: from then on the new files are the valid ones;
+//   commit():  each is renamed into place, and the renames are flushed together.
+// discard() removes the new files instead. After a crash, cleanUpAfterCrash() at the next login puts
+// a waiting "diaryN.info.new" into place when it carries the secrets of the user who logged in, and
+// removes it otherwise.
+class EntrySecretsUpdate
+{
+public:
+    static EntrySecretsUpdate password(const EntryStore &store, const QString &newPassword);
+    static EntrySecretsUpdate question(const EntryStore &store, const QString &question,
+                                       const QString &answer);
+
+    // Writes the new files, reporting after each listed entry (done, total). False when a file could
+    // not be written or the new files could not be flushed (error lists why): then the change must
+    // not go on; discard() removes what was written.
+    [[nodiscard]] bool prepare(const EntryStore::Progress &progress = {}, QString *error = nullptr);
+    // Renames the prepared files into place. False when a rename or a flush failed (error lists
+    // them); the files still waiting go into place at the next login.
+    [[nodiscard]] bool commit(QString *error = nullptr);
+    void discard();
+
+    int preparedCount() const { return int(m_prepared.size()); }
+
+private:
+    EntrySecretsUpdate(const EntryStore &store, QList<QPair<QString, QString>> values);
+    EntryStore m_store;
+    QList<QPair<QString, QString>> m_values;
+    QStringList m_prepared; // information files with a waiting ".new"
+    QStringList m_failures;
+};
 
 // Installs the store's bulk updates as the account maintenance hook: a changed password rewrites
 // usrpw, a changed question or answer rewrites both, in every entry the user owns.

@@ -162,7 +162,10 @@ TEST(EntryFiles, NoPlainTextOnDiskDuringSaveAndRead)
     state.title = QStringLiteral("SECRET title");
     QString error;
     ASSERT_TRUE(store.saveEntry(0, kDay, rtfBody(QStringLiteral("SECRET")), 1, -1, state, &error));
-    ASSERT_TRUE(store.updatePasswordInAllEntries(QStringLiteral("SECRET2"), {}, &error));
+    EntrySecretsUpdate update = EntrySecretsUpdate::password(store, QStringLiteral("SECRET2"));
+    ASSERT_TRUE(update.prepare({}, &error));
+    scan(entryfs::FileStep::WriteFile, {});
+    ASSERT_TRUE(update.commit(&error));
     scan(entryfs::FileStep::WriteFile, {});
     EXPECT_TRUE(seen.isEmpty()) << seen.join(", ").toStdString();
 }

@@ -251,10 +251,15 @@ TEST_F(EntryStoreTest, BulkUpdatesRewriteOnlyOwnEntries)
 
     QList<int> progress;
     QString error;
-    ASSERT_TRUE(store.updatePasswordInAllEntries(QStringLiteral("new-pw"),
-                                                 [&](int pos, int) { progress.append(pos); }, &error));
-    ASSERT_TRUE(store.updateQuestionInAllEntries(QStringLiteral("Q2"), QStringLiteral("A2"), {}, &error));
-    EXPECT_EQ(progress, QList<int>({1, 2}));
+    EntrySecretsUpdate password = EntrySecretsUpdate::password(store, QStringLiteral("new-pw"));
+    ASSERT_TRUE(password.prepare([&](int pos, int total) { progress.append(pos * 10 + total); }, &error));
+    EXPECT_EQ(password.preparedCount(), 1);
+    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.usrpw, anna.userpw); // not yet in place
+    ASSERT_TRUE(password.commit(&error)) << error.toStdString();
+    EntrySecretsUpdate question = EntrySecretsUpdate::question(store, QStringLiteral("Q2"), QStringLiteral("A2"));
+    ASSERT_TRUE(question.prepare({}, &error));
+    ASSERT_TRUE(question.commit(&error));
+    EXPECT_EQ(progress, QList<int>({12, 22}));
 
     const EntryInfo mine = store.readEntryInfo(kDay, 0).info;
     EXPECT_EQ(mine.usrpw, QLatin1String("new-pw"));
@@ -264,7 +269,25 @@ TEST_F(EntryStoreTest, BulkUpdatesRewriteOnlyOwnEntries)
     EXPECT_EQ(mine.filever_int, 5);
     EXPECT_EQ(TempWorkdir::readFile(store.bodyPath(kDay, 0)), annaBodyBefore);
     EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 1)), bobInfoBefore);
-    EXPECT_FALSE(QFileInfo::exists(store.infoPath(kDay, 0) + ".tmp"));
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(QRegularExpression("\\.(tmp|new)$")), QStringList());
+}
+
+// Discarded, nothing changes; an entry that already carries the new secrets is not rewritten.
+TEST_F(EntryStoreTest, DiscardedOrNeedlessSecretsUpdateLeavesTheFiles)
+{
+    saveText(store, kDay, 0, QStringLiteral("mine"));
+    const QByteArray before = TempWorkdir::readFile(store.infoPath(kDay, 0));
+    EntrySecretsUpdate update = EntrySecretsUpdate::password(store, QStringLiteral("new-pw"));
+    ASSERT_TRUE(update.prepare());
+    update.discard();
+    EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 0)), before);
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).size(), 2);
+
+    EntrySecretsUpdate same = EntrySecretsUpdate::password(store, anna.userpw);
+    ASSERT_TRUE(same.prepare());
+    EXPECT_EQ(same.preparedCount(), 0);
+    EXPECT_TRUE(same.commit());
+    EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 0)), before);
 }
 
 TEST_F(EntryStoreTest, PlainTextsOfManyEntriesKeepOrderAndWithholdFailedChecks)
@@ -414,6 +437,88 @@ TEST_F(EntryStoreTest, CleanUpRemovesStaleTemporaries)
     QString report;
     EXPECT_EQ(store.cleanUpAfterCrash(&report), 2);
     EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)), QStringList({"diary0.info", "diary0.zqd", "notes.tmp"}));
+}
+
+// A secrets change interrupted between prepare and commit: the login clean-up puts the waiting file
+// in place exactly when the account already held the new secrets at that login.
+struct WaitingCase
+{
+    const char *name;
+    bool question;      // the change: question and answer "Q2"/"A2", or the password "pw-new"
+    const char *loginPw; // what the account held at the next login
+    const char *loginQuest;
+    const char *loginAnswer;
+    bool finished;
+};
+
+void PrintTo(const WaitingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WaitingSecrets : public ::testing::TestWithParam<WaitingCase>
+{
+};
+
+TEST_P(WaitingSecrets, LoginFinishesOrUndoesByTheAccount)
+{
+    const WaitingCase &c = GetParam();
+    TempWorkdir work;
+    const LoggedInUser anna = makeUser(work, QStringLiteral("anna"), QStringLiteral("pw-old"));
+    saveText(EntryStore(anna), kDay, 0, QStringLiteral("mine"));
+    EntrySecretsUpdate update = c.question
+                                    ? EntrySecretsUpdate::question(EntryStore(anna), "Q2", "A2")
+                                    : EntrySecretsUpdate::password(EntryStore(anna), "pw-new");
+    ASSERT_TRUE(update.prepare());
+    const QByteArray before = TempWorkdir::readFile(EntryStore(anna).infoPath(kDay, 0));
+    const QByteArray waiting = TempWorkdir::readFile(EntryStore(anna).infoPath(kDay, 0) + ".new");
+    ASSERT_FALSE(waiting.isEmpty());
+
+    LoggedInUser login = anna;
+    login.userpw = QString::fromLatin1(c.loginPw);
+    login.quest = QString::fromLatin1(c.loginQuest);
+    login.answer = QString::fromLatin1(c.loginAnswer);
+    const EntryStore store(login);
+    QString report;
+    EXPECT_EQ(store.cleanUpAfterCrash(&report), 1);
+    EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 0)), c.finished ? waiting : before) << report.toStdString();
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)), QStringList({"diary0.info", "diary0.zqd"}));
+}
+
+const WaitingCase kWaitingCases[] = {
+    {"passwordStored", false, "pw-new", "Pet?", "Rex", true},
+    {"passwordNotStored", false, "pw-old", "Pet?", "Rex", false},
+    {"questionStored", true, "pw-old", "Q2", "A2", true},
+    {"questionNotStored", true, "pw-old", "Pet?", "Rex", false},
+    {"onlyTheAnswerStored", true, "pw-old", "Pet?", "A2", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, WaitingSecrets, ::testing::ValuesIn(kWaitingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A waiting file that would change more than the secrets (another body's digests, another owner)
+// never goes into place, even when its secrets are the account's.
+TEST_F(EntryStoreTest, WaitingFileOfAnotherEntryOrOwnerIsRemoved)
+{
+    saveText(store, kDay, 0, QStringLiteral("zero"));
+    saveText(store, kDay, 1, QStringLiteral("one"));
+    LoggedInUser bob = anna;
+    bob.username = QStringLiteral("bob");
+    saveText(EntryStore(bob), kDay, 2, QStringLiteral("bob's"));
+    LoggedInUser changed = anna;
+    changed.userpw = QStringLiteral("pw-new");
+    EntrySecretsUpdate update = EntrySecretsUpdate::password(store, changed.userpw);
+    ASSERT_TRUE(update.prepare());
+    EXPECT_EQ(update.preparedCount(), 2);
+    ASSERT_TRUE(QFile::rename(store.infoPath(kDay, 1) + ".new", store.infoPath(kDay, 2) + ".new"));
+    ASSERT_TRUE(QFile::rename(store.infoPath(kDay, 0) + ".new", store.infoPath(kDay, 1) + ".new"));
+    QByteArray infos[3];
+    for (int n = 0; n < 3; ++n)
+        infos[n] = TempWorkdir::readFile(store.infoPath(kDay, n));
+    EXPECT_EQ(EntryStore(changed).cleanUpAfterCrash(), 2);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, n)), infos[n]) << n;
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(".new"), QStringList());
 }
 
 } // namespace
