@@ -1,5 +1,5 @@
 #include "tests/accounts/AccountTestSupport.h"
-#include "tests/accounts/ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/ui/AccountDialogs.h"
@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace lrvzq;
@@ -47,7 +49,7 @@ protected:
 TEST_F(AccountDialogs, FreshStartCreatesAnAccountAndLogsIn)
 {
     ModalDriver driver;
-    driver.on(QStringLiteral("newuser1"), [](QWidget *d) {
+    driver.expect(QStringLiteral("newuser1"), [](QWidget *d) {
         type(d, "editUsername", QStringLiteral("alice"));
         type(d, "editPassword1", QStringLiteral("Secret1"));
         type(d, "editPassword2", QStringLiteral("Secret1"));
@@ -56,13 +58,13 @@ TEST_F(AccountDialogs, FreshStartCreatesAnAccountAndLogsIn)
         child<QCheckBox>(d, "checkQuest")->setChecked(true);
         click(d, "buttonNext");
     });
-    driver.on(QStringLiteral("quest1"), [](QWidget *d) {
+    driver.expect(QStringLiteral("quest1"), [](QWidget *d) {
         EXPECT_FALSE(child<QPushButton>(d, "buttonNext")->isEnabled());
         type(d, "editQuest", QStringLiteral("First pet?"));
         type(d, "editAnswer", QStringLiteral("Rex"));
         click(d, "buttonNext");
     });
-    driver.on(QStringLiteral("login1"), [](QWidget *d) {
+    driver.expect(QStringLiteral("login1"), [](QWidget *d) {
         EXPECT_EQ(child<QLabel>(d, "labelUserName")->text(), QStringLiteral("alice"));
         EXPECT_TRUE(child<QWidget>(d, "buttonRecoverPassword")->isVisible());
         type(d, "editPassword", QStringLiteral("Secret1"));
@@ -82,7 +84,7 @@ TEST_F(AccountDialogs, CancellingTheQuestionCreatesAnAccountWithoutOne)
 {
     ui::TnewUser1 dialog(workingdir, dirs.picdir, QString());
     ModalDriver driver;
-    driver.on(QStringLiteral("quest1"), [](QWidget *d) { click(d, "buttonCancel"); });
+    driver.expect(QStringLiteral("quest1"), [](QWidget *d) { click(d, "buttonCancel"); });
     dialog.show();
     type(&dialog, "editUsername", QStringLiteral("bob"));
     type(&dialog, "editPassword1", QStringLiteral("pw123"));
@@ -176,7 +178,7 @@ TEST_F(AccountDialogs, AutomaticLoginOfADeletedUserShowsTheDialog)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw")));
     ASSERT_TRUE(QDir(workingdir + QStringLiteral("bob")).removeRecursively());
     ModalDriver driver;
-    driver.on(QStringLiteral("login1"), [](QWidget *d) { static_cast<QDialog *>(d)->reject(); });
+    driver.expect(QStringLiteral("login1"), ModalDriver::reject);
     EXPECT_FALSE(ui::runLoginFlow(dirs, &user));
     EXPECT_EQ(driver.seen(), QStringList{QStringLiteral("login1")});
     EXPECT_FALSE(user.isLoggedIn());
@@ -220,7 +222,7 @@ TEST_F(AccountDialogs, RecoveryRevealsThePasswordOnlyForTheRightAnswer)
                 QStringLiteral("Rex"));
     ui::Tlogin1 dialog(dirs, user);
     ModalDriver driver;
-    driver.on(QStringLiteral("recPW1"), [](QWidget *d) {
+    driver.expect(QStringLiteral("recPW1"), [](QWidget *d) {
         type(d, "editAnswer", QStringLiteral("rex"));
         click(d, "buttonOk");
         EXPECT_TRUE(d->isVisible());

@@ -5,6 +5,7 @@
 #include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
 
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,10 @@ TEST_F(AttachmentPaneTest, CancelInTheWaitWindowReportsNotAddedAndKeepsExistingF
     Twaitcopy1::setShownHook([](Twaitcopy1 *w) {
         QTest::mouseClick(w->pauseButton, Qt::LeftButton); // the worker waits before its first block
         EXPECT_EQ(w->pauseButton->text(), "Next");
-        QTimer::singleShot(100, w, [w] { QTest::mouseClick(w->cancelButton, Qt::LeftButton); });
+    });
+    test::ModalDriver dialogs; // the window stays up until the worker stops: always(), not expect()
+    dialogs.always("waitcopy1", [](QWidget *d) {
+        QTest::mouseClick(static_cast<Twaitcopy1 *>(d)->cancelButton, Qt::LeftButton);
     });
     QSignalSpy status(&pane, &AttachmentPane::statusMessage);
     EXPECT_FALSE(pane.addAttachments({day, 0}, {big, dir.writeFile("src/small.txt", "s")}));
@@ -166,13 +169,15 @@ TEST_F(AttachmentPaneTest, WaitWindowStaysWhileTheCopyRuns)
 {
     pane.showEntry(day, 0, 0);
     bool stayed = false;
-    Twaitcopy1::setShownHook([&stayed](Twaitcopy1 *w) {
+    Twaitcopy1::setShownHook([](Twaitcopy1 *w) {
         QTest::mouseClick(w->pauseButton, Qt::LeftButton); // the worker waits before its first block
-        QTimer::singleShot(50, w, [w, &stayed] {
-            w->close();
-            stayed = w->isVisible();
-            QTest::mouseClick(w->pauseButton, Qt::LeftButton);
-        });
+    });
+    test::ModalDriver dialogs;
+    dialogs.always("waitcopy1", [&stayed](QWidget *d) {
+        auto *w = static_cast<Twaitcopy1 *>(d);
+        w->close();
+        stayed = w->isVisible();
+        QTest::mouseClick(w->pauseButton, Qt::LeftButton);
     });
     EXPECT_TRUE(pane.addAttachments({day, 0}, {dir.writeFile("src/small.txt", "s")}));
     EXPECT_TRUE(stayed);

@@ -1,5 +1,6 @@
 // The password prompts and the open-with-prompts flow, driven offscreen as a user would.
 #include "tests/entries/EntryTestSupport.h"
+#include "tests/support/ModalDriver.h"
 
 #include "entries/ui/EntryOpenFlow.h"
 #include "platform/ui/Prompt.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,10 +122,8 @@ TEST_F(EntryPrompts_, EnterPW1AcceptsOnlyTheEntryPassword)
         return true;
     };
     bool stayedOpenAfterWrong = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QLatin1String("enterPW1"));
+    ModalDriver dialogs;
+    dialogs.expect(QStringLiteral("enterPW1"), [&](QWidget *dialog) {
         EXPECT_TRUE(dialog->findChild<QLabel *>("labelUsername")->text().endsWith(QLatin1String(" bob")));
         auto *edit = dialog->findChild<QLineEdit *>("editPassword");
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
@@ -139,6 +137,7 @@ TEST_F(EntryPrompts_, EnterPW1AcceptsOnlyTheEntryPassword)
         QTest::mouseClick(dialog->findChild<QPushButton *>("buttonApply"), Qt::LeftButton);
     });
     EXPECT_TRUE(enterPW1(nullptr, info, recovery));
+    EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("enterPW1")});
     EXPECT_TRUE(stayedOpenAfterWrong);
     EXPECT_EQ(recoveryAsked, 1);
     const QStringList shown = Prompt::shownMessages();
@@ -151,15 +150,14 @@ TEST_F(EntryPrompts_, EnterPW2HidesQuestionWithoutAnswerAndCancels)
 {
     EntryInfo info = store.readEntryInfo(kDay, 0).info;
     info.answer.clear();
-    QTimer::singleShot(0, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QLatin1String("enterPW2"));
+    ModalDriver dialogs;
+    dialogs.expect(QStringLiteral("enterPW2"), [](QWidget *dialog) {
         EXPECT_TRUE(dialog->findChild<QLabel *>("labelShowQuest")->isHidden());
         EXPECT_TRUE(dialog->findChild<QLabel *>("labelDesc")->text().startsWith(QLatin1String("This entry might be damaged")));
         QTest::mouseClick(dialog->findChild<QPushButton *>("buttonCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(enterPW2(nullptr, 1, info, {}));
+    EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("enterPW2")});
 }
 
 } // namespace
