@@ -13,7 +13,7 @@ function(lrvzq_add_test name)
     LRVZQ_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LRVZQ_TEST=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600)
   if(T_GUI)
     set_tests_properties(${name} PROPERTIES LABELS gui)

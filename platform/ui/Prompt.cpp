@@ -26,11 +26,10 @@ struct Answer
 struct State
 {
     std::deque<Answer> queue;
-    QStringList messages;
-    QList<QMessageBox::Icon> icons;
-    int automatic = -1; // -1: from the environment
+    bool automatic = false;
     std::function<QString(Prompt::Button)> buttonText;
     std::function<bool(const QUrl &)> urlOpener;
+    Prompt::MessageObserver observer;
 };
 
 State &state()
@@ -41,9 +40,7 @@ State &state()
 
 bool automatic()
 {
-    if (state().automatic < 0)
-        return qEnvironmentVariable("LRVZQ_TEST") == QLatin1String("1");
-    return state().automatic != 0;
+    return state().automatic;
 }
 
 bool takeAnswer(Kind kind, Answer *out)
@@ -81,8 +78,8 @@ Prompt::Button cancelValue(Prompt::Buttons buttons)
 Prompt::Button Prompt::message(QWidget *parent, QMessageBox::Icon icon, const QString &text, Buttons buttons,
                                Button defaultButton)
 {
-    state().messages.append(text);
-    state().icons.append(icon);
+    if (state().observer)
+        state().observer(icon, text);
     Answer a;
     if (takeAnswer(Kind::Button, &a))
         return Button(a.value.toInt());
@@ -211,7 +208,7 @@ void Prompt::setButtonTextProvider(std::function<QString(Button)> provider)
 
 void Prompt::setAutomatic(bool on)
 {
-    state().automatic = on ? 1 : 0;
+    state().automatic = on;
 }
 
 void Prompt::queueAnswer(Button button)
@@ -247,18 +244,11 @@ void Prompt::setUrlOpener(std::function<bool(const QUrl &)> opener)
 void Prompt::clearQueue()
 {
     state().queue.clear();
-    state().messages.clear();
-    state().icons.clear();
 }
 
-QStringList Prompt::shownMessages()
+void Prompt::setMessageObserver(MessageObserver observer)
 {
-    return state().messages;
-}
-
-QList<QMessageBox::Icon> Prompt::shownIcons()
-{
-    return state().icons;
+    state().observer = std::move(observer);
 }
 
 } // namespace lrvzq::ui

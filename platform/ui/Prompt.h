@@ -15,9 +15,9 @@ class QWidget;
 namespace lrvzq::ui {
 
 // The one way the programs ask the user something through a standard box or dialog. Every box
-// carries the application title as caption. Tests queue answers in advance; with
-// LRVZQ_TEST=1 in the environment (or setAutomatic(true)) a prompt that has no queued answer is
-// not shown and returns its cancel value, so a test never blocks on a modal box.
+// carries the application title as caption. Answers can be queued in advance; with
+// setAutomatic(true) (the test main and the screenshot tool switch it on) a prompt that has no
+// queued answer is not shown and returns its cancel value, so nothing blocks on a modal box.
 class Prompt
 {
 public:
@@ -51,7 +51,7 @@ public:
     // Texts of the standard buttons in the interface language (set by the language layer).
     static void setButtonTextProvider(std::function<QString(Button)> provider);
 
-    // --- for tests ---
+    // --- answers given in advance (tests, screenshot tools) ---
     static void setAutomatic(bool on);
     static void queueAnswer(Button button);                // next message box
     static void queueFile(const QString &path);            // next open/save/dir dialog ("" cancels)
@@ -60,9 +60,9 @@ public:
     static void queueFont(const QFont &font, bool accept = true);
     static void setUrlOpener(std::function<bool(const QUrl &)> opener); // replaces the desktop
     static void clearQueue();
-    // Texts of the message boxes shown (or answered) since the last clearQueue().
-    static QStringList shownMessages();
-    static QList<QMessageBox::Icon> shownIcons();
+    // Told of every message box asked, whether shown or answered in advance (tests keep a log).
+    using MessageObserver = std::function<void(QMessageBox::Icon icon, const QString &text)>;
+    static void setMessageObserver(MessageObserver observer);
 };
 
 } // namespace lrvzq::ui

@@ -1,5 +1,6 @@
 #include "tests/accounts/AccountTestSupport.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/PromptLog.h"
 
 #include "accounts/AccountNames.h"
 #include "accounts/ui/AccountDialogs.h"
@@ -77,7 +78,7 @@ TEST_F(AccountDialogs, FreshStartCreatesAnAccountAndLogsIn)
     EXPECT_EQ(user.quest, QStringLiteral("First pet?"));
     EXPECT_EQ(dirs.userdir, workingdir + QStringLiteral("alice/"));
     EXPECT_EQ(findAvatarFile(dirs.userdir), dirs.userdir + QStringLiteral("avatar.png"));
-    EXPECT_TRUE(Prompt::shownMessages().first().contains(QStringLiteral("alice")));
+    EXPECT_TRUE(PromptLog::messages().first().contains(QStringLiteral("alice")));
 }
 
 TEST_F(AccountDialogs, CancellingTheQuestionCreatesAnAccountWithoutOne)
@@ -135,8 +136,8 @@ TEST_F(AccountDialogs, WrongPasswordKeepsTheDialogOpen)
     EXPECT_FALSE(child<QWidget>(&dialog, "buttonRecoverPassword")->isVisible());
     type(&dialog, "editPassword", QStringLiteral("secret1"));
     enter(&dialog, "editPassword");
-    EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_LOGIN_FAILED)});
-    EXPECT_EQ(Prompt::shownIcons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+    EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_LOGIN_FAILED)});
+    EXPECT_EQ(PromptLog::icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_FALSE(dialog.angemeldet());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(child<QLineEdit>(&dialog, "editPassword")->text(), QStringLiteral("secret1"));
@@ -153,7 +154,7 @@ TEST_F(AccountDialogs, AutomaticLoginSurvivesARestartAndAPasswordChange)
         type(&dialog, "editPassword", QStringLiteral("Secret1"));
         click(&dialog, "buttonLogin");
         ASSERT_TRUE(dialog.angemeldet());
-        EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_AUTOLOGIN_TURNON)});
+        EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_AUTOLOGIN_TURNON)});
     }
     ui::TchangePW1 change(workingdir, dirs.picdir, user);
     change.show();
@@ -232,7 +233,7 @@ TEST_F(AccountDialogs, RecoveryRevealsThePasswordOnlyForTheRightAnswer)
     });
     dialog.show();
     click(&dialog, "buttonRecoverPassword");
-    EXPECT_EQ(Prompt::shownMessages(),
+    EXPECT_EQ(PromptLog::messages(),
               QStringList({QStringLiteral("The answer is not correct!"),
                            QStringLiteral("Answer is correct. Your password is: Secret1")}));
 }
@@ -253,8 +254,8 @@ TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
     type(&dialog, "editNewPassword", QStringLiteral("ab"));
     type(&dialog, "editNewPassword2", QStringLiteral("ab"));
     click(&dialog, "buttonApply");
-    ASSERT_EQ(Prompt::shownMessages().size(), 1);
-    EXPECT_TRUE(Prompt::shownMessages().first().endsWith(
+    ASSERT_EQ(PromptLog::messages().size(), 1);
+    EXPECT_TRUE(PromptLog::messages().first().endsWith(
         QStringLiteral("\tThe old password entered is not correct.\n\t"
                        "The new password has to be at least 3 signs long.\n\t")));
     EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
@@ -288,7 +289,7 @@ TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(user.quest, QStringLiteral("Town?"));
     EXPECT_EQ(user.answer, QStringLiteral("Ulm"));
-    EXPECT_EQ(Prompt::shownMessages(),
+    EXPECT_EQ(PromptLog::messages(),
               QStringList({QStringLiteral("The answer for the old security question is wrong."),
                            QStringLiteral("Security question has been changed.")}));
 }

@@ -6,6 +6,7 @@
 #include "lang/Messages.h"
 
 #include "tests/support/ModalDriver.h"
+#include "tests/support/PromptLog.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QComboBox>
@@ -119,7 +120,7 @@ TEST_F(AttachmentPaneTest, UnstoredEntryGetsNothing)
     pane.setEnsureStoredEntry([](AttachmentPane::EntryRef *) { return false; });
     Prompt::queueFiles({dir.writeFile("src/a.txt", "a")});
     QTest::mouseClick(pane.addAddsButton, Qt::LeftButton);
-    EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_ADDNOTADDED)});
+    EXPECT_EQ(test::PromptLog::messages(), QStringList{msg(MSG_ADDNOTADDED)});
     EXPECT_FALSE(QFile::exists(attachmentFolder(userdir, day, 0)));
     EXPECT_FALSE(QFile::exists(attachmentFolder(userdir, QDate::currentDate(), 0)));
 }
@@ -159,7 +160,7 @@ TEST_F(AttachmentPaneTest, CancelInTheWaitWindowReportsNotAddedAndKeepsExistingF
     QSignalSpy status(&pane, &AttachmentPane::statusMessage);
     EXPECT_FALSE(pane.addAttachments({day, 0}, {big, dir.writeFile("src/small.txt", "s")}));
     EXPECT_EQ(status.last().at(0).toString(), msg(MSG_ADDNOTADDED));
-    EXPECT_TRUE(Prompt::shownMessages().contains(msg(MSG_COPYINGHASBEENABORTED)));
+    EXPECT_TRUE(test::PromptLog::messages().contains(msg(MSG_COPYINGHASBEENABORTED)));
     EXPECT_EQ(listAttachments(userdir, 0, day), QStringList{"keep.txt"});
 }
 
@@ -199,7 +200,7 @@ TEST_F(AttachmentPaneTest, OpeningUsesAFileUrlAndNeverRunsPrograms)
     QTest::mouseClick(pane.addpic, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(QFileInfo(folder()).absolutePath()));
-    EXPECT_EQ(Prompt::shownMessages().size(), 1); // told why
+    EXPECT_EQ(test::PromptLog::messages().size(), 1); // told why
 }
 
 } // namespace

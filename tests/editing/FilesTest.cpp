@@ -1,4 +1,5 @@
 #include "tests/editing/EditingFixture.h"
+#include "tests/support/PromptLog.h"
 
 #include "attachments/Attachments.h"
 #include "platform/ui/Prompt.h"
@@ -110,7 +111,7 @@ TEST_F(FilesTest, UnreadablePictureIsReportedAndNotInserted)
 {
     Prompt::queueFile(work.writeFile(QStringLiteral("broken.png"), "not a picture"));
     EXPECT_FALSE(commands->insertPicture());
-    EXPECT_EQ(Prompt::shownIcons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
+    EXPECT_EQ(PromptLog::icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
     EXPECT_TRUE(pictures(editor->document()).isEmpty());
     EXPECT_EQ(recallFolder(dirs.userdir, QStringLiteral("picdir")), dirs.userdir);
 }
@@ -191,9 +192,9 @@ TEST_P(ExportOverwrite, AsksBeforeReplacingAFileTheDialogDidNotShow)
         Prompt::queueAnswer(QMessageBox::StandardButton(c.answer));
     Prompt::queueFile(work.path() + QLatin1String(c.chosen));
     EXPECT_EQ(commands->exportRtf(), c.written);
-    EXPECT_EQ(Prompt::shownMessages().size(), c.answer ? 1 : 0);
+    EXPECT_EQ(PromptLog::messages().size(), c.answer ? 1 : 0);
     if (c.answer) {
-        EXPECT_TRUE(Prompt::shownMessages().first().contains(QStringLiteral("diary.rtf")));
+        EXPECT_TRUE(PromptLog::messages().first().contains(QStringLiteral("diary.rtf")));
     }
     EXPECT_EQ(TempWorkdir::readFile(target) == "old", c.exists && !c.written);
 }
@@ -260,7 +261,7 @@ TEST_F(FilesTest, MissingCompanionProgramsAreReportedAsNotInstalled)
     EXPECT_FALSE(commands->startImportWizard());
     EXPECT_FALSE(commands->startLegacyImporter());
     EXPECT_FALSE(commands->startUpdater());
-    const QStringList shown = Prompt::shownMessages();
+    const QStringList shown = PromptLog::messages();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("lrvzq_importer_ext")) && shown[0].contains(QStringLiteral("not installed")));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("\"lrvzq_importer\"")));

@@ -1,4 +1,5 @@
 #include "tests/editing/EditingFixture.h"
+#include "tests/support/PromptLog.h"
 
 #include "editing/ui/FindDialog.h"
 #include "platform/ui/Prompt.h"
@@ -50,9 +51,9 @@ TEST_P(FindTest, FindsTheNextMatchOrReportsNone)
     if (c.expected >= 0) {
         EXPECT_EQ(editor->selectionStart(), c.expected);
         EXPECT_EQ(editor->selectionLength(), what.size());
-        EXPECT_TRUE(ui::Prompt::shownMessages().isEmpty());
+        EXPECT_TRUE(PromptLog::messages().isEmpty());
     } else {
-        EXPECT_EQ(ui::Prompt::shownMessages(), QStringList{QStringLiteral("No matches found.")});
+        EXPECT_EQ(PromptLog::messages(), QStringList{QStringLiteral("No matches found.")});
         EXPECT_EQ(editor->selectionStart(), c.selStart); // selection left as it was
     }
 }
@@ -115,7 +116,7 @@ TEST_F(FindRepeatTest, RepeatedDownFindsTheFollowingMatches)
     }
     EXPECT_EQ(starts, QList<int>({0, 6, 16, 22, 28}));
     dialog->findNextButton->click();
-    EXPECT_EQ(ui::Prompt::shownMessages(), QStringList{QStringLiteral("No matches found.")});
+    EXPECT_EQ(PromptLog::messages(), QStringList{QStringLiteral("No matches found.")});
 }
 
 } // namespace

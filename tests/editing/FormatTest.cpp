@@ -1,4 +1,5 @@
 #include "tests/editing/EditingFixture.h"
+#include "tests/support/PromptLog.h"
 
 #include "editing/ui/RibbonWidgets.h"
 #include "platform/ui/Prompt.h"
@@ -165,13 +166,13 @@ TEST_F(FormatTest, SizeStepWithoutANumberReportsAndChangesNothing)
     page->AdvGlowButton5->click();
     EXPECT_EQ(formatAt(0).fontPointSize(), 12);
     EXPECT_EQ(page->AdvOfficeFontSizeSelector1->currentText(), QStringLiteral("big"));
-    ASSERT_EQ(ui::Prompt::shownMessages().size(), 1);
-    EXPECT_TRUE(ui::Prompt::shownMessages().first().contains(QStringLiteral("big")));
+    ASSERT_EQ(PromptLog::messages().size(), 1);
+    EXPECT_TRUE(PromptLog::messages().first().contains(QStringLiteral("big")));
 
-    ui::Prompt::clearQueue();
+    PromptLog::clear();
     page->AdvOfficeFontSizeSelector1->setEditText(QString());
     page->AdvGlowButton5->click(); // empty: nothing at all
-    EXPECT_TRUE(ui::Prompt::shownMessages().isEmpty());
+    EXPECT_TRUE(PromptLog::messages().isEmpty());
 }
 
 TEST_F(FormatTest, SelectorsAndColoursApplyToTheSelection)

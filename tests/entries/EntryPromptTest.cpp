@@ -1,6 +1,7 @@
 // The password prompts and the open-with-prompts flow, driven offscreen as a user would.
 #include "tests/entries/EntryTestSupport.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/PromptLog.h"
 
 #include "entries/ui/EntryOpenFlow.h"
 #include "platform/ui/Prompt.h"
@@ -76,14 +77,14 @@ TEST_F(EntryPrompts_, CancelShowsTheMessageOfThePrompt)
     OpenedDiary state;
     EntryReadResult r = openEntryWithPrompts(nullptr, store, 0, kDay, &doc, state, prompts);
     EXPECT_EQ(r.status, EntryStatus::NeedsPassword);
-    EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_OPENFAIL4)});
+    EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_OPENFAIL4)});
     EXPECT_FALSE(state.opened);
 
-    Prompt::clearQueue();
+    PromptLog::clear();
     prompts.ask = [](QWidget *, PasswordReason reason, const EntryInfo &) { return reason == PasswordReason::Owner; };
     r = loadEntryIntoWithPrompts(nullptr, store, &doc, false, 0, kDay, prompts);
     EXPECT_EQ(r.reason, PasswordReason::Password);
-    EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_OPENFAIL3)});
+    EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_OPENFAIL3)});
 }
 
 // With the silent flag no check prompts, whichever fails.
@@ -105,7 +106,7 @@ TEST_F(EntryPrompts_, SilentLoadNeverPrompts)
     r = loadEntryIntoWithPrompts(nullptr, store, &doc, true, 1, kDay, prompts);
     EXPECT_EQ(r.reason, PasswordReason::Digest);
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(Prompt::shownMessages().isEmpty());
+    EXPECT_TRUE(PromptLog::messages().isEmpty());
     EXPECT_EQ(doc.toPlainText(), QLatin1String("untouched"));
 }
 
@@ -140,7 +141,7 @@ TEST_F(EntryPrompts_, EnterPW1AcceptsOnlyTheEntryPassword)
     EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("enterPW1")});
     EXPECT_TRUE(stayedOpenAfterWrong);
     EXPECT_EQ(recoveryAsked, 1);
-    const QStringList shown = Prompt::shownMessages();
+    const QStringList shown = PromptLog::messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QLatin1String("The entered password is not correct."));
     EXPECT_EQ(shown[1], QLatin1String("The entered password is correct. Entry can be opened."));

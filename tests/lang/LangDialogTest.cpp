@@ -1,4 +1,5 @@
 #include "tests/lang/LangTestSupport.h"
+#include "tests/support/PromptLog.h"
 
 #include "lang/LangContext.h"
 #include "lang/Language.h"
@@ -67,7 +68,7 @@ TEST_F(LangDialog, LanguageInUseCannotBeRemoved)
     EXPECT_FALSE(QFileInfo::exists(fx.langDir + "en_UK.xml"));
     EXPECT_TRUE(QFileInfo::exists(fx.langDir + "de_DE.xml"));
     EXPECT_EQ(list->count(), 1);
-    EXPECT_EQ(ui::Prompt::shownMessages().value(0),
+    EXPECT_EQ(test::PromptLog::messages().value(0),
               QStringLiteral("Möchten Sie die ausgewählte Sprachdatei wirklich löschen?"));
 }
 

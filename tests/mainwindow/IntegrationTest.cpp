@@ -86,7 +86,7 @@ TEST_P(EntryKeys, FireOnceWithTheCaretInTheEditor)
         answers.expect(QStringLiteral("TsaveAsk1"), choose(nullptr, "CloseButton"));
     QSignalSpy fromEditor(commands(), c.signal);
     QSignalSpy fromWindow((w.get()->*c.action)(), &QAction::triggered);
-    const int messagesBefore = int(ui::Prompt::shownMessages().size());
+    const int messagesBefore = int(PromptLog::messages().size());
 
     key(Qt::CTRL | c.key);
 
@@ -95,7 +95,7 @@ TEST_P(EntryKeys, FireOnceWithTheCaretInTheEditor)
         EXPECT_EQ(storedText(D1, 0), QStringLiteral("firstx"));
         EXPECT_EQ(count(D1), 1);
     } else if (c.key == Qt::Key_D) {
-        EXPECT_EQ(int(ui::Prompt::shownMessages().size()) - messagesBefore, 1);
+        EXPECT_EQ(int(PromptLog::messages().size()) - messagesBefore, 1);
         EXPECT_EQ(count(D1), 1);
     } else {
         EXPECT_TRUE(isChanged()); // cancelled: still on the edited entry
@@ -177,7 +177,7 @@ TEST_F(IntegrationFixture, SettingsSaveAndApplyReachesTheWindow)
     const UserSettings stored(user.userdir);
     EXPECT_TRUE(stored.readBool(UserKeys::autosave));
     EXPECT_FALSE(stored.readBool(UserKeys::showentrycount));
-    EXPECT_TRUE(ui::Prompt::shownMessages().contains(msg(MSG_SETTINGSAPPLIED)));
+    EXPECT_TRUE(PromptLog::messages().contains(msg(MSG_SETTINGSAPPLIED)));
 
     // The same settings are applied at the next login.
     renewWindow();

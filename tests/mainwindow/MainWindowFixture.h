@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ModalDriver.h"
+#include "tests/support/PromptLog.h"
 #include "tests/support/TempWorkdir.h"
 
 #include "entries/EntryBody.h"

@@ -82,7 +82,7 @@ TEST_F(MainWindowFixture, OpeningAMissingEntryGivesAnEmptyPageForThatDay)
     EXPECT_FALSE(isOpened());
     EXPECT_EQ(w->document().openeddiary().openeddate, D2);
     EXPECT_EQ(w->statusText()->text(), msg(MSG_ENTRYNOTFOUND));
-    EXPECT_TRUE(ui::Prompt::shownMessages().contains(msg(MSG_ENTRYNOTFOUND2)));
+    EXPECT_TRUE(PromptLog::messages().contains(msg(MSG_ENTRYNOTFOUND2)));
 }
 
 TEST_F(MainWindowFixture, CancelledPasswordPromptKeepsEntryAndPutsCalendarBack)
@@ -436,7 +436,7 @@ TEST_F(MainWindowFixture, OpenWithoutEntriesTellsTheUser)
 {
     login();
     key(Qt::CTRL | Qt::Key_O);
-    EXPECT_TRUE(ui::Prompt::shownMessages().contains(msg(MSG_NOENTRYFOUND3)));
+    EXPECT_TRUE(PromptLog::messages().contains(msg(MSG_NOENTRYFOUND3)));
 }
 
 TEST_F(MainWindowFixture, AskOnLeavePresetOutsideItsRangeSelectsNothing)
@@ -509,7 +509,7 @@ TEST_F(MainWindowFixture, ClosingUnchangedEntryNeedsNoQuestion)
     login();
     ASSERT_TRUE(w->openEntry(0, D1));
     EXPECT_TRUE(w->close());
-    EXPECT_TRUE(ui::Prompt::shownMessages().isEmpty());
+    EXPECT_TRUE(PromptLog::messages().isEmpty());
     UserSettings settings(user.userdir);
     EXPECT_EQ(settings.readInt(UserKeys::lastDiaryDay), 12);
     EXPECT_EQ(settings.readInt(UserKeys::lastDiaryMonth), 5);

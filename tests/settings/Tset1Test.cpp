@@ -7,6 +7,7 @@
 #include "richtext/ui/RichEdit.h"
 #include "lang/Messages.h"
 
+#include "tests/support/PromptLog.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QCheckBox>
@@ -120,7 +121,7 @@ TEST_F(Tset1Test, SaveAndApplyStoresEveryControlAndReopensWithThem)
         QTest::mouseClick(d->btn_apply, Qt::LeftButton);
         EXPECT_EQ(d->result(), QDialog::Accepted);
     }
-    EXPECT_EQ(Prompt::shownMessages(), QStringList{msg(MSG_SETTINGSAPPLIED)});
+    EXPECT_EQ(test::PromptLog::messages(), QStringList{msg(MSG_SETTINGSAPPLIED)});
     ASSERT_EQ(target.applied.size(), 1);
     const AppliedSettings &a = target.applied.first();
     EXPECT_FALSE(a.showHints);
@@ -161,7 +162,7 @@ TEST_F(Tset1Test, CancelWritesNothingAndBusyMainWindowGetsNoConfirmation)
     target.busy = true;
     auto d = open();
     d->saveAndApply();
-    EXPECT_TRUE(Prompt::shownMessages().isEmpty());
+    EXPECT_TRUE(test::PromptLog::messages().isEmpty());
     EXPECT_EQ(target.applied.size(), 1);
 }
 
