@@ -33,12 +33,6 @@ void reportProgress(const LoginProgress &progress, int from, int to)
         progress(p);
 }
 
-EntryBulkUpdater &bulkUpdater()
-{
-    static EntryBulkUpdater updater;
-    return updater;
-}
-
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -259,23 +253,6 @@ bool changeAvatar(const QString &userdir, const QString &picture, QString *error
             QFile::remove(dir + other);
     }
     return true;
-}
-
-void setEntryBulkUpdater(EntryBulkUpdater updater)
-{
-    bulkUpdater() = std::move(updater);
-}
-
-bool runEntryBulkUpdate(const LoggedInUser &oldUser, const LoggedInUser &newUser, QString *error)
-{
-    if (!bulkUpdater())
-        return true;
-    return bulkUpdater()(oldUser, newUser, error);
-}
-
-bool hasEntryBulkUpdater()
-{
-    return bool(bulkUpdater());
 }
 
 } // namespace lrvzq

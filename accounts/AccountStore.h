@@ -66,7 +66,8 @@ bool readOnlineActive(const QString &workingdir, const QString &name);
 // --- maintenance of the logged-in account ---
 
 // Writes the new password and sets user.userpw; an autologin.ini naming this user is rewritten with
-// the new password so that the automatic login keeps working.
+// the new password so that the automatic login keeps working. The entries keep the old password:
+// changeUserPassword (document/AccountUseCases.h) changes both.
 [[nodiscard]] bool writePassword(const QString &workingdir, LoggedInUser &user,
                                  const QString &newPassword, QString *error = nullptr);
 // Writes question and answer and makes them the ones held in memory.
@@ -76,14 +77,5 @@ bool readOnlineActive(const QString &workingdir, const QString &name);
 // succeeded.
 [[nodiscard]] bool changeAvatar(const QString &userdir, const QString &picture,
                                 QString *error = nullptr);
-
-// Re-saves every entry of a user after a password or question change. Set by the program once the
-// entry store is available; without one nothing is updated.
-using EntryBulkUpdater =
-    std::function<bool(const LoggedInUser &oldUser, const LoggedInUser &newUser, QString *error)>;
-void setEntryBulkUpdater(EntryBulkUpdater updater);
-[[nodiscard]] bool runEntryBulkUpdate(const LoggedInUser &oldUser, const LoggedInUser &newUser,
-                                      QString *error = nullptr);
-bool hasEntryBulkUpdater();
 
 } // namespace lrvzq

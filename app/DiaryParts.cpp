@@ -4,7 +4,6 @@
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
-#include "entries/EntryStore.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
 #include "editing/ui/EditingCommands.h"
@@ -17,9 +16,6 @@ void installStandardParts(Tmain1 &main)
     const auto help = [](QWidget *anchor, int topic) { showHelpTopic(anchor, topic); };
     setDialogHelpHandler(help);
     ui::setHelpTopicHandler(help);
-    // A changed password or security question is written into every entry the user owns.
-    if (!hasEntryBulkUpdater())
-        installEntryBulkUpdater();
     installAttachmentPane(main);
     main.buildLanguageMenu();
 }

@@ -2,7 +2,6 @@
 #include "entries/EntryStore.h"
 
 #include "crypto/Digests.h"
-#include "accounts/AccountStore.h"
 #include "entries/EntryFileOps.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -358,23 +357,6 @@ int EntryStore::cleanUpAfterCrash(QString *report) const
     if (report)
         *report = lines.join(QLatin1Char('\n'));
     return handled;
-}
-
-// --- account maintenance hook ---
-
-void installEntryBulkUpdater()
-{
-    setEntryBulkUpdater([](const LoggedInUser &oldUser, const LoggedInUser &newUser, QString *error) {
-        const EntryStore store(newUser);
-        EntrySecretsUpdate update = newUser.userpw != oldUser.userpw
-                                        ? EntrySecretsUpdate::password(store, newUser.userpw)
-                                        : EntrySecretsUpdate::question(store, newUser.quest, newUser.answer);
-        if (!update.prepare({}, error)) {
-            update.discard();
-            return false;
-        }
-        return update.commit(error);
-    });
 }
 
 } // namespace lrvzq

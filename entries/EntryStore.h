@@ -157,8 +157,4 @@ private:
     QStringList m_failures;
 };
 
-// Installs the store's bulk updates as the account maintenance hook: a changed password rewrites
-// usrpw, a changed question or answer rewrites both, in every entry the user owns.
-void installEntryBulkUpdater();
-
 } // namespace lrvzq

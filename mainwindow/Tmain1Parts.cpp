@@ -3,6 +3,7 @@
 #include "mainwindow/Tmain1.h"
 
 #include "accounts/ui/AccountDialogs.h"
+#include "document/AccountUseCases.h"
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/Ribbon.h"
 #include "editing/ui/EditingCommands.h"
@@ -193,7 +194,8 @@ QWidget *dialogParent(QWidget *fallback)
 void Tmain1::changePasswordCommand()
 {
     LoggedInUser user = m_document.user();
-    ui::TchangePW1 dialog(dirs.workingdir, dirs.picdir, user, dialogParent(this));
+    const AccountSecretChanges secrets(dirs.workingdir);
+    ui::TchangePW1 dialog(dirs.workingdir, dirs.picdir, user, secrets, dialogParent(this));
     dialog.exec();
     m_document.setUser(user);
 }
@@ -201,7 +203,8 @@ void Tmain1::changePasswordCommand()
 void Tmain1::changeSecurityQuestionCommand()
 {
     LoggedInUser user = m_document.user();
-    ui::TchangeQuest1 dialog(dirs.workingdir, dirs.picdir, user, dialogParent(this));
+    const AccountSecretChanges secrets(dirs.workingdir);
+    ui::TchangeQuest1 dialog(dirs.workingdir, dirs.picdir, user, secrets, dialogParent(this));
     dialog.exec();
     m_document.setUser(user);
 }
@@ -209,7 +212,8 @@ void Tmain1::changeSecurityQuestionCommand()
 void Tmain1::addSecurityQuestionCommand()
 {
     LoggedInUser user = m_document.user();
-    ui::TaddSecQuest1 dialog(dirs.picdir, user, dialogParent(this));
+    const AccountSecretChanges secrets(dirs.workingdir);
+    ui::TaddSecQuest1 dialog(dirs.picdir, user, secrets, dialogParent(this));
     dialog.exec();
     m_document.setUser(user);
 }

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,7 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace lrvzq::ui {
 
@@ -93,23 +98,68 @@ bool storable(QWidget *dialog, const QString &section, const QString &a, const Q
     return false;
 }
 
-// Re-saves the user's entries with the new secrets while the wait window shows.
-void updateEntries(QDialog *dialog, const LoggedInUser &oldUser, const LoggedInUser &newUser)
+// Keeps a window open while its change runs (the window manager's close button included).
+class CloseBlocker : public QObject
 {
-    if (!hasEntryBulkUpdater())
-        return;
-    WaitWindow wait(dialog);
-    wait.show();
-    dialog->setEnabled(false);
-    QApplication::processEvents();
-    QString error;
-    const bool ok = runEntryBulkUpdate(oldUser, newUser, &error);
-    dialog->setEnabled(true);
-    wait.close();
-    if (!ok)
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Close; }
+};
+
+// Nothing was changed: the error and why. Some entries kept the old secrets: the existing message.
+void reportFailure(QWidget *dialog, bool accountChanged, const QString &error)
+{
+    if (!accountChanged)
+        Prompt::error(dialog, msg(MSG_ERROR) + QLatin1Char('\n') + error);
+    else
         Prompt::error(dialog, translate(QStringLiteral("dialog_wait"), QStringLiteral("msg_failed"),
                                         QStringLiteral("Not all entries could be updated:"))
                                   + QLatin1Char(' ') + error);
+}
+
+// Progress from the worker, posted to the wait window: the first and the last entry always, in
+// between at most every 40 ms, so that a large diary does not flood the event queue.
+EntryUpdateProgress postedProgress(WaitWindow *wait)
+{
+    auto shown = std::make_shared<QElapsedTimer>();
+    return [wait, shown](int done, int total) {
+        if (shown->isValid() && done < total && shown->elapsed() < 40)
+            return;
+        shown->start();
+        QMetaObject::invokeMethod(wait, [wait, done, total] { wait->setProgress(done, total); },
+                                  Qt::QueuedConnection);
+    };
+}
+
+using SecretsChange =
+    std::function<bool(LoggedInUser &user, const EntryUpdateProgress &progress, QString *error)>;
+
+// Runs a change of the secrets on a worker thread with a copy of user. Meanwhile the wait window
+// shows the progress of the entries and the dialog stays disabled but painted; the result and the
+// changed user come back to this thread when the worker is done.
+bool runSecretsChange(QDialog *dialog, LoggedInUser &user, const SecretsChange &change, QString *error)
+{
+    WaitWindow wait(dialog);
+    wait.show();
+    dialog->setEnabled(false);
+    CloseBlocker blocker;
+    dialog->installEventFilter(&blocker);
+    LoggedInUser changed = user;
+    bool ok = false;
+    QString reason;
+    const EntryUpdateProgress progress = postedProgress(&wait);
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { ok = change(changed, progress, &reason); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    dialog->removeEventFilter(&blocker);
+    dialog->setEnabled(true);
+    user = changed;
+    if (error)
+        *error = reason;
+    return ok;
 }
 } // namespace
 
@@ -357,8 +407,9 @@ void TrecPW1::onShowPassword()
 
 // ---------------------------------------------------------------- change password
 
-TchangePW1::TchangePW1(const QString &workingdir, const QString &picdir, LoggedInUser &user, QWidget *parent)
-    : QDialog(parent), m_workingdir(workingdir), m_user(user),
+TchangePW1::TchangePW1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
+                       const AccountSecrets &secrets, QWidget *parent)
+    : QDialog(parent), m_workingdir(workingdir), m_user(user), m_secrets(secrets),
       m_old(newPasswordEdit(this, "editOldPassword")), m_new(newPasswordEdit(this, "editNewPassword")),
       m_repeat(newPasswordEdit(this, "editNewPassword2")), m_reencrypt(new QCheckBox(this)),
       m_apply(newButton(this, "buttonApply"))
@@ -421,36 +472,49 @@ void TchangePW1::onApply()
                                       + QLatin1Char('\n') + reasons);
         return;
     }
-    const LoggedInUser before = m_user;
-    if (!writePassword(m_workingdir, m_user, m_new->text())) {
-        Prompt::error(this, msg(MSG_ERROR));
-        return;
+    const QString password = m_new->text();
+    if (!m_reencrypt->isChecked()) {
+        if (!writePassword(m_workingdir, m_user, password)) {
+            Prompt::error(this, msg(MSG_ERROR));
+            return;
+        }
+    } else {
+        QString error;
+        const auto change = [this, password](LoggedInUser &u, const EntryUpdateProgress &p, QString *e) {
+            return m_secrets.changePassword(u, password, p, e);
+        };
+        if (!runSecretsChange(this, m_user, change, &error)) {
+            const bool changed = m_user.userpw == password;
+            reportFailure(this, changed, error);
+            if (!changed)
+                return;
+        }
     }
-    if (m_reencrypt->isChecked())
-        updateEntries(this, before, m_user);
     accept();
     Prompt::information(parentWidget(), tx(s, "msg_success", "Password was successfully changed."));
 }
 
 // ---------------------------------------------------------------- security question changes
 
-bool storeSecurityQuestion(QWidget *dialog, LoggedInUser &user, const QString &question,
-                           const QString &answer, const QString &section)
+bool storeSecurityQuestion(QDialog *dialog, const AccountSecrets &secrets, LoggedInUser &user,
+                           const QString &question, const QString &answer, const QString &section)
 {
     if (!storable(dialog, section, question, answer))
         return false;
-    const LoggedInUser before = user;
-    if (!writeSecurityQuestion(user, question, answer)) {
-        Prompt::error(dialog, msg(MSG_ERROR));
-        return false;
-    }
-    updateEntries(static_cast<QDialog *>(dialog), before, user);
-    return true;
+    QString error;
+    const auto change = [&](LoggedInUser &u, const EntryUpdateProgress &p, QString *e) {
+        return secrets.changeQuestion(u, question, answer, p, e);
+    };
+    if (runSecretsChange(dialog, user, change, &error))
+        return true;
+    const bool changed = user.quest == question && user.answer == answer;
+    reportFailure(dialog, changed, error);
+    return changed;
 }
 
 TchangeQuest1::TchangeQuest1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
-                             QWidget *parent)
-    : QDialog(parent), m_user(user), m_oldAnswer(newLineEdit(this, "editOldAnswer")),
+                             const AccountSecrets &secrets, QWidget *parent)
+    : QDialog(parent), m_user(user), m_secrets(secrets), m_oldAnswer(newLineEdit(this, "editOldAnswer")),
       m_newQuest(newLineEdit(this, "editNewQuestion")), m_newAnswer(newLineEdit(this, "editNewAnswer")),
       m_apply(newButton(this, "buttonApply"))
 {
@@ -499,14 +563,15 @@ void TchangeQuest1::onApply()
         Prompt::information(this, tx(s, "msg_failed", "The answer for the old security question is wrong."));
         return;
     }
-    if (!storeSecurityQuestion(this, m_user, m_newQuest->text(), m_newAnswer->text(), s))
+    if (!storeSecurityQuestion(this, m_secrets, m_user, m_newQuest->text(), m_newAnswer->text(), s))
         return;
     accept();
     Prompt::information(parentWidget(), tx(s, "msg_success", "Security question has been changed."));
 }
 
-TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user, QWidget *parent)
-    : QDialog(parent), m_user(user), m_quest(newLineEdit(this, "editQuestion")),
+TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user, const AccountSecrets &secrets,
+                             QWidget *parent)
+    : QDialog(parent), m_user(user), m_secrets(secrets), m_quest(newLineEdit(this, "editQuestion")),
       m_answer(newLineEdit(this, "editAnswer")), m_apply(newButton(this, "buttonApply"))
 {
     setObjectName(QStringLiteral("addSecQuest1"));
@@ -535,7 +600,7 @@ TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user, QWidget 
 void TaddSecQuest1::onApply()
 {
     const QString s = QStringLiteral("dialog_addSecurityQuest");
-    if (!storeSecurityQuestion(this, m_user, m_quest->text(), m_answer->text(), s))
+    if (!storeSecurityQuestion(this, m_secrets, m_user, m_quest->text(), m_answer->text(), s))
         return;
     accept();
     Prompt::information(parentWidget(), tx(s, "msg_success",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AccountSecrets.h"
 #include "accounts/LoggedInUser.h"
 
 #include <QDialog>
@@ -83,17 +84,19 @@ private:
     void onShowPassword();
 };
 
-// Change password (changePW1) of the logged-in user.
+// Change password (changePW1) of the logged-in user. secrets writes the account and the entries;
+// it must outlive the dialog.
 class TchangePW1 : public QDialog
 {
     Q_OBJECT
 public:
     TchangePW1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
-               QWidget *parent = nullptr);
+               const AccountSecrets &secrets, QWidget *parent = nullptr);
 
 private:
     QString m_workingdir;
     LoggedInUser &m_user;
+    const AccountSecrets &m_secrets;
     QLineEdit *m_old;
     QLineEdit *m_new;
     QLineEdit *m_repeat;
@@ -110,10 +113,11 @@ class TchangeQuest1 : public QDialog
     Q_OBJECT
 public:
     TchangeQuest1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
-                  QWidget *parent = nullptr);
+                  const AccountSecrets &secrets, QWidget *parent = nullptr);
 
 private:
     LoggedInUser &m_user;
+    const AccountSecrets &m_secrets;
     QString m_storedAnswer;
     QLineEdit *m_oldAnswer;
     QLineEdit *m_newQuest;
@@ -127,10 +131,12 @@ class TaddSecQuest1 : public QDialog
 {
     Q_OBJECT
 public:
-    TaddSecQuest1(const QString &picdir, LoggedInUser &user, QWidget *parent = nullptr);
+    TaddSecQuest1(const QString &picdir, LoggedInUser &user, const AccountSecrets &secrets,
+                  QWidget *parent = nullptr);
 
 private:
     LoggedInUser &m_user;
+    const AccountSecrets &m_secrets;
     QLineEdit *m_quest;
     QLineEdit *m_answer;
     QPushButton *m_apply;
@@ -150,9 +156,9 @@ private:
     void onApply();
 };
 
-// Writes question and answer, re-saves the entries with the wait window and reports. Shared by the
-// change and add dialogs; false when the question could not be stored.
-bool storeSecurityQuestion(QWidget *dialog, LoggedInUser &user, const QString &question,
-                           const QString &answer, const QString &section);
+// Writes question and answer into the account and the entries with the wait window and reports.
+// Shared by the change and add dialogs; false when the question could not be stored.
+bool storeSecurityQuestion(QDialog *dialog, const AccountSecrets &secrets, LoggedInUser &user,
+                           const QString &question, const QString &answer, const QString &section);
 
 } // namespace lrvzq::ui

@@ -5,6 +5,7 @@
 #include "lang/Translate.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -176,7 +177,8 @@ QString askForAvatarPicture(QWidget *parent, const QString &filterName)
     return {};
 }
 
-WaitWindow::WaitWindow(QWidget *parent) : QDialog(parent)
+WaitWindow::WaitWindow(QWidget *parent)
+    : QDialog(parent), m_bar(new QProgressBar(this)), m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("waitWindow"));
     setWindowTitle(plainText(QStringLiteral("dialog_wait"), QStringLiteral("caption"),
@@ -185,12 +187,30 @@ WaitWindow::WaitWindow(QWidget *parent) : QDialog(parent)
     auto *label = new QLabel(translate(QStringLiteral("dialog_wait"), QStringLiteral("label_info"),
                                        QStringLiteral("Updating your entries...")),
                              this);
-    auto *bar = new QProgressBar(this);
-    bar->setRange(0, 0);
+    m_bar->setObjectName(QStringLiteral("progressEntries"));
+    m_count->setObjectName(QStringLiteral("labelCount"));
+    m_bar->setRange(0, 0); // busy until the first entry is counted
+    m_bar->setTextVisible(false);
     layout->addWidget(label);
-    layout->addWidget(bar);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_count);
+    m_countText = translate(QStringLiteral("dialog_wait"), QStringLiteral("label_count"),
+                            QStringLiteral("Entry %1 of %2"));
     releaseLanguageFile();
+    setMinimumWidth(360);
     setModal(false);
+}
+
+void WaitWindow::setProgress(int done, int total)
+{
+    m_bar->setRange(0, total);
+    m_bar->setValue(done);
+    m_count->setText(m_countText.arg(done).arg(total));
+}
+
+void WaitWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 LoginProgressWindow::LoginProgressWindow(const QString &picdir, QWidget *parent)

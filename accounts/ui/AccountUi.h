@@ -63,12 +63,24 @@ private:
 // Asks for an own avatar picture through the prompt layer; empty when cancelled.
 QString askForAvatarPicture(QWidget *parent, const QString &filterName);
 
-// The wait window of the password and question changes (section dialog_wait).
+// The wait window of the password and question changes (section dialog_wait): a progress bar and
+// "Entry n of m" while the entries are updated. Its close button and Escape do nothing, since the
+// change cannot stop halfway; the owner hides or destroys it when the change is done.
 class WaitWindow : public QDialog
 {
     Q_OBJECT
 public:
     explicit WaitWindow(QWidget *parent);
+    void setProgress(int done, int total);
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QProgressBar *m_bar;
+    QLabel *m_count;
+    QString m_countText;
 };
 
 // The progress window of a login (600 by 99, borderless, "splash.png" behind the message).

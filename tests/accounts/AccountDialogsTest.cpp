@@ -1,4 +1,5 @@
 #include "tests/accounts/AccountTestSupport.h"
+#include "tests/entries/EntryTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PromptLog.h"
 
@@ -7,6 +8,7 @@
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginDialog.h"
 #include "accounts/ui/LoginFlow.h"
+#include "document/AccountUseCases.h"
 #include "startup/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Prompt.h"
@@ -16,13 +18,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <utility>
 
 using namespace lrvzq;
 using namespace lrvzq::test;
 using lrvzq::ui::Prompt;
 
 namespace {
+
+const QDate kDay(2013, 5, 12);
 
 class AccountDialogs : public AccountFixture
 {
@@ -38,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        setEntryBulkUpdater({});
         Prompt::clearQueue();
         AccountFixture::TearDown();
     }
@@ -85,6 +92,7 @@ TEST_F(AccountDialogs, CancellingTheQuestionCreatesAnAccountWithoutOne)
 {
     ui::TnewUser1 dialog(workingdir, dirs.picdir, QString());
     ModalDriver driver;
+    driver.ignore(QStringLiteral("newuser1"));
     driver.expect(QStringLiteral("quest1"), [](QWidget *d) { click(d, "buttonCancel"); });
     dialog.show();
     type(&dialog, "editUsername", QStringLiteral("bob"));
@@ -156,7 +164,8 @@ TEST_F(AccountDialogs, AutomaticLoginSurvivesARestartAndAPasswordChange)
         ASSERT_TRUE(dialog.angemeldet());
         EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_AUTOLOGIN_TURNON)});
     }
-    ui::TchangePW1 change(workingdir, dirs.picdir, user);
+    const AccountSecretChanges secrets(workingdir);
+    ui::TchangePW1 change(workingdir, dirs.picdir, user, secrets);
     change.show();
     type(&change, "editOldPassword", QStringLiteral("Secret1"));
     type(&change, "editNewPassword", QStringLiteral("Better2"));
@@ -223,6 +232,7 @@ TEST_F(AccountDialogs, RecoveryRevealsThePasswordOnlyForTheRightAnswer)
                 QStringLiteral("Rex"));
     ui::Tlogin1 dialog(dirs, user);
     ModalDriver driver;
+    driver.ignore(QStringLiteral("login1"));
     driver.expect(QStringLiteral("recPW1"), [](QWidget *d) {
         type(d, "editAnswer", QStringLiteral("rex"));
         click(d, "buttonOk");
@@ -242,12 +252,10 @@ TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
-    QStringList updates;
-    setEntryBulkUpdater([&](const LoggedInUser &o, const LoggedInUser &n, QString *) {
-        updates << o.userpw + QStringLiteral("->") + n.userpw;
-        return true;
-    });
-    ui::TchangePW1 dialog(workingdir, dirs.picdir, user);
+    saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
+    saveText(EntryStore(user), kDay, 1, QStringLiteral("more"));
+    const AccountSecretChanges secrets(workingdir);
+    ui::TchangePW1 dialog(workingdir, dirs.picdir, user, secrets);
     dialog.show();
     EXPECT_FALSE(child<QPushButton>(&dialog, "buttonApply")->isEnabled());
     type(&dialog, "editOldPassword", QStringLiteral("wrong"));
@@ -259,24 +267,100 @@ TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
         QStringLiteral("\tThe old password entered is not correct.\n\t"
                        "The new password has to be at least 3 signs long.\n\t")));
     EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
-    EXPECT_TRUE(updates.isEmpty());
+    EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 0).info.usrpw, QStringLiteral("Secret1"));
 
+    // The worker waits at its first flush until the window thread has looked: the dialog is
+    // disabled, and the wait window counts the entries while the event loop runs.
+    QSemaphore looked;
+    bool firstFlush = true;
+    entryfs::setFileStepHook([&](entryfs::FileStep step, const QString &) {
+        if (step == entryfs::FileStep::SyncFileSystem && std::exchange(firstFlush, false))
+            looked.acquire();
+        return true;
+    });
+    QString count;
+    bool dialogEnabled = true;
+    int tries = 0;
+    std::function<void()> look = [&] {
+        auto *wait = dialog.findChild<ui::WaitWindow *>();
+        auto *label = wait ? wait->findChild<QLabel *>(QStringLiteral("labelCount")) : nullptr;
+        if ((!label || label->text() != QStringLiteral("Entry 2 of 2")) && ++tries < 500) {
+            QTimer::singleShot(10, &dialog, look);
+            return;
+        }
+        count = label ? label->text() : QString();
+        dialogEnabled = dialog.isEnabled();
+        looked.release();
+    };
+    QTimer::singleShot(0, &dialog, look);
     child<QLineEdit>(&dialog, "editOldPassword")->setText(QStringLiteral("Secret1"));
     child<QLineEdit>(&dialog, "editNewPassword")->setText(QStringLiteral("abc"));
     child<QLineEdit>(&dialog, "editNewPassword2")->setText(QStringLiteral("abc"));
     click(&dialog, "buttonApply");
+    entryfs::setFileStepHook({});
+    EXPECT_EQ(count, QStringLiteral("Entry 2 of 2"));
+    EXPECT_FALSE(dialogEnabled);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(user.userpw, QStringLiteral("abc"));
-    EXPECT_EQ(updates, QStringList{QStringLiteral("Secret1->abc")});
+    EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 0).info.usrpw, QStringLiteral("abc"));
+    EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 1).info.usrpw, QStringLiteral("abc"));
+    EXPECT_EQ(PromptLog::messages().last(), QStringLiteral("Password was successfully changed."));
     LoggedInUser again;
     EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("abc"), again), 0);
 }
+
+// A file step of the entries fails: before the account is written nothing changes and the dialog
+// stays open; after it, the password is changed and the entries' message says what was left.
+struct FailedStepCase
+{
+    const char *name;
+    entryfs::FileStep step;
+    bool changed;
+    const char *firstMessageStart;
+};
+
+class PasswordChangeFailure : public AccountDialogs, public ::testing::WithParamInterface<FailedStepCase>
+{
+};
+
+TEST_P(PasswordChangeFailure, ShowsWhatHappened)
+{
+    const FailedStepCase &c = GetParam();
+    makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
+    const AccountSecretChanges secrets(workingdir);
+    ui::TchangePW1 dialog(workingdir, dirs.picdir, user, secrets);
+    dialog.show();
+    entryfs::setFileStepHook([&](entryfs::FileStep step, const QString &) { return step != c.step; });
+    type(&dialog, "editOldPassword", QStringLiteral("Secret1"));
+    type(&dialog, "editNewPassword", QStringLiteral("abc"));
+    type(&dialog, "editNewPassword2", QStringLiteral("abc"));
+    click(&dialog, "buttonApply");
+    entryfs::setFileStepHook({});
+    ASSERT_FALSE(PromptLog::messages().isEmpty());
+    EXPECT_TRUE(PromptLog::messages().first().startsWith(QString::fromUtf8(c.firstMessageStart)))
+        << PromptLog::messages().first().toStdString();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.changed);
+    EXPECT_EQ(user.userpw, c.changed ? QStringLiteral("abc") : QStringLiteral("Secret1"));
+    EXPECT_TRUE(dialog.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PasswordChangeFailure,
+    ::testing::Values(FailedStepCase{"write", entryfs::FileStep::WriteFile, false, "An error has occurred."},
+                      FailedStepCase{"rename", entryfs::FileStep::Rename, true,
+                                     "Not all entries could be updated: "}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"), QStringLiteral("Pet?"),
                 QStringLiteral("Rex"));
     ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
-    ui::TchangeQuest1 dialog(workingdir, dirs.picdir, user);
+    saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
+    const AccountSecretChanges secrets(workingdir);
+    ui::TchangeQuest1 dialog(workingdir, dirs.picdir, user, secrets);
     dialog.show();
     EXPECT_EQ(child<QLineEdit>(&dialog, "editOldQuestion")->text(), QStringLiteral("Pet?"));
     type(&dialog, "editOldAnswer", QStringLiteral("Max"));
@@ -289,6 +373,7 @@ TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(user.quest, QStringLiteral("Town?"));
     EXPECT_EQ(user.answer, QStringLiteral("Ulm"));
+    EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 0).info.quest, QStringLiteral("Town?"));
     EXPECT_EQ(PromptLog::messages(),
               QStringList({QStringLiteral("The answer for the old security question is wrong."),
                            QStringLiteral("Security question has been changed.")}));
@@ -298,13 +383,16 @@ TEST_F(AccountDialogs, AddedQuestionShowsTheRecoveryLink)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
-    ui::TaddSecQuest1 dialog(dirs.picdir, user);
+    saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
+    const AccountSecretChanges secrets(workingdir);
+    ui::TaddSecQuest1 dialog(dirs.picdir, user, secrets);
     dialog.show();
     type(&dialog, "editQuestion", QStringLiteral("Colour?"));
     EXPECT_FALSE(child<QPushButton>(&dialog, "buttonApply")->isEnabled());
     type(&dialog, "editAnswer", QStringLiteral("Green"));
     click(&dialog, "buttonApply");
     EXPECT_EQ(user.answer, QStringLiteral("Green"));
+    EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 0).info.answer, QStringLiteral("Green"));
     ui::Tlogin1 login(dirs, user);
     login.show();
     EXPECT_TRUE(child<QWidget>(&login, "buttonRecoverPassword")->isVisible());

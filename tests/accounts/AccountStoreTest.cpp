@@ -486,23 +486,4 @@ TEST_F(AccountFixture, AvatarChangeKeepsTheOldPictureWhenTheCopyFails)
     EXPECT_EQ(loaduseravatar(workingdir, QStringLiteral("alice")), dir + QStringLiteral("avatar.jpg"));
 }
 
-TEST_F(AccountFixture, BulkUpdaterSeesOldAndNewUser)
-{
-    QString seenOld;
-    QString seenNew;
-    setEntryBulkUpdater([&](const LoggedInUser &o, const LoggedInUser &n, QString *) {
-        seenOld = o.userpw;
-        seenNew = n.userpw;
-        return true;
-    });
-    LoggedInUser o{QStringLiteral("a"), QStringLiteral("old"), {}, {}, {}};
-    LoggedInUser n = o;
-    n.userpw = QStringLiteral("new");
-    EXPECT_TRUE(runEntryBulkUpdate(o, n));
-    EXPECT_EQ(seenOld, QStringLiteral("old"));
-    EXPECT_EQ(seenNew, QStringLiteral("new"));
-    setEntryBulkUpdater({});
-    EXPECT_TRUE(runEntryBulkUpdate(o, n));
-}
-
 } // namespace

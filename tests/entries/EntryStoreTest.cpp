@@ -2,7 +2,6 @@
 #include "tests/entries/EntryTestSupport.h"
 
 #include "crypto/Digests.h"
-#include "accounts/AccountStore.h"
 #include "platform/CodePage.h"
 
 #include <QFileInfo>
@@ -326,25 +325,6 @@ TEST_F(EntryStoreTest, PlainTextsOfManyEntriesKeepOrderAndWithholdFailedChecks)
         }
     }
     EXPECT_EQ(ok, 39);
-}
-
-// The account dialogs reach the entries through the accounts library's hook.
-TEST_F(EntryStoreTest, AccountHookRewritesChangedSecrets)
-{
-    saveText(store, kDay, 0, QStringLiteral("mine"));
-    installEntryBulkUpdater();
-    LoggedInUser changed = anna;
-    changed.userpw = QStringLiteral("pw-new");
-    QString error;
-    ASSERT_TRUE(runEntryBulkUpdate(anna, changed, &error)) << error.toStdString();
-    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.usrpw, QLatin1String("pw-new"));
-    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.quest, QLatin1String("Pet?"));
-    LoggedInUser questioned = changed;
-    questioned.quest = QStringLiteral("Cat?");
-    questioned.answer = QStringLiteral("Tom");
-    ASSERT_TRUE(runEntryBulkUpdate(changed, questioned, &error));
-    EXPECT_EQ(store.readEntryInfo(kDay, 0).info.answer, QLatin1String("Tom"));
-    setEntryBulkUpdater({});
 }
 
 // --- deleting ---

@@ -15,6 +15,7 @@
 
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/LoginDialog.h"
+#include "document/AccountUseCases.h"
 #include "attachments/ui/Twaitcopy1.h"
 #include "mainwindow/InfoWindows.h"
 #include "mainwindow/SaveDialogs.h"
@@ -249,17 +250,20 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
          shown<ui::TrecPW1>(QString(), QStringLiteral("Pet?"), QStringLiteral("Rex"), QStringLiteral("pw"), nullptr)},
         {"change password",
          [] {
-             ui::TchangePW1 dlg(workingDir(), QString(), someUser());
+             const AccountSecretChanges secrets(workingDir());
+             ui::TchangePW1 dlg(workingDir(), QString(), someUser(), secrets);
              showOnce(dlg);
          }},
         {"change security question",
          [] {
-             ui::TchangeQuest1 dlg(workingDir(), QString(), someUser());
+             const AccountSecretChanges secrets(workingDir());
+             ui::TchangeQuest1 dlg(workingDir(), QString(), someUser(), secrets);
              showOnce(dlg);
          }},
         {"add security question",
          [] {
-             ui::TaddSecQuest1 dlg(QString(), someUser());
+             const AccountSecretChanges secrets(workingDir());
+             ui::TaddSecQuest1 dlg(QString(), someUser(), secrets);
              showOnce(dlg);
          }},
         {"change avatar",
