@@ -36,6 +36,11 @@ public:
 
     void expect(const QString &objectName, Action action);
     void always(const QString &objectName, Action action);
+    // A modal dialog the test shows and drives itself: recorded, never answered, never a failure.
+    void ignore(const QString &objectName)
+    {
+        always(objectName, [](QWidget *) {});
+    }
 
     bool allAnswered() const { return m_expected.empty(); }
     // Object names of the dialogs that came up, one per appearance, in order.

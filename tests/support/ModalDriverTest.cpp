@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest-spi.h>
 
@@ -68,6 +69,22 @@ TEST(ModalDriver, ADialogStillOpenTakesTheNextAnswerForIt)
     driver.expect(QStringLiteral("outer"), ModalDriver::reject);
     EXPECT_EQ(d.outer.exec(), QDialog::Rejected);
     EXPECT_EQ(driver.seen(), QStringList{QStringLiteral("outer")});
+}
+
+// A modal dialog the test shows and clicks through itself stays the test's.
+TEST(ModalDriver, IgnoredDialogIsLeftToTheTest)
+{
+    Dialogs d;
+    d.outer.setModal(true);
+    d.outer.show();
+    ModalDriver driver;
+    driver.ignore(QStringLiteral("outer"));
+    driver.expect(QStringLiteral("inner"), ModalDriver::reject);
+    click(&d.outer, "open");
+    EXPECT_EQ(d.innerResult, QDialog::Rejected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.seen().size() == 2; }));
+    EXPECT_EQ(driver.seen(), QStringList({QStringLiteral("inner"), QStringLiteral("outer")}));
+    EXPECT_TRUE(d.outer.isVisible());
 }
 
 struct Stray
