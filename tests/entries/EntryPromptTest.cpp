@@ -157,7 +157,7 @@ TEST_F(EntryPrompts_, EnterPW2HidesQuestionWithoutAnswerAndCancels)
         EXPECT_TRUE(dialog->findChild<QLabel *>("labelDesc")->text().startsWith(QLatin1String("This entry might be damaged")));
         QTest::mouseClick(dialog->findChild<QPushButton *>("buttonCancel"), Qt::LeftButton);
     });
-    EXPECT_FALSE(enterPW2(nullptr, 1, info, {}));
+    EXPECT_FALSE(enterPW2(nullptr, PasswordPromptMode::DamagedBody, info, {}));
     EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("enterPW2")});
 }
 
