@@ -68,8 +68,9 @@ TEST_P(LeaveTable, AsksOnlyForEditsAndSavesInPlaceOrAsANewEntry)
     const LeaveCase &c = GetParam();
     bringInto(c.opened, c.changed);
     EXPECT_EQ(doc.needsLeaveQuestion(), c.asks);
-    if (c.asks)
+    if (c.asks) {
         EXPECT_EQ(doc.leaveSaveTarget(D2), c.onSave);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
