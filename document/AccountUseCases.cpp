@@ -26,7 +26,8 @@ bool changeUserPassword(const QString &workingdir, LoggedInUser &user, const QSt
 {
     return changeSecrets(
         EntrySecretsUpdate::password(EntryStore(user), newPassword),
-        [&](QString *e) { return writePassword(workingdir, user, newPassword, e); }, progress, error);
+        [&](QString *e) { return writePassword(workingdir, user, newPassword, e); }, progress,
+        error);
 }
 
 bool changeSecurityQuestion(LoggedInUser &user, const QString &question, const QString &answer,
@@ -45,8 +46,8 @@ bool AccountSecretChanges::changePassword(LoggedInUser &user, const QString &new
 }
 
 bool AccountSecretChanges::changeQuestion(LoggedInUser &user, const QString &question,
-                                          const QString &answer, const EntryUpdateProgress &progress,
-                                          QString *error) const
+                                          const QString &answer,
+                                          const EntryUpdateProgress &progress, QString *error) const
 {
     return changeSecurityQuestion(user, question, answer, progress, error);
 }

@@ -34,7 +34,10 @@ namespace lrvzq {
 class AccountSecretChanges : public AccountSecrets
 {
 public:
-    explicit AccountSecretChanges(const QString &workingdir) : m_workingdir(workingdir) {}
+    explicit AccountSecretChanges(const QString &workingdir)
+        : m_workingdir(workingdir)
+    {
+    }
 
     bool changePassword(LoggedInUser &user, const QString &newPassword,
                         const EntryUpdateProgress &progress, QString *error) const override;

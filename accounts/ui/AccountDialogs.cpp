@@ -136,7 +136,8 @@ using SecretsChange =
 // Runs a change of the secrets on a worker thread with a copy of user. Meanwhile the wait window
 // shows the progress of the entries and the dialog stays disabled but painted; the result and the
 // changed user come back to this thread when the worker is done.
-bool runSecretsChange(QDialog *dialog, LoggedInUser &user, const SecretsChange &change, QString *error)
+bool runSecretsChange(QDialog *dialog, LoggedInUser &user, const SecretsChange &change,
+                      QString *error)
 {
     WaitWindow wait(dialog);
     wait.show();
@@ -480,7 +481,8 @@ void TchangePW1::onApply()
         }
     } else {
         QString error;
-        const auto change = [this, password](LoggedInUser &u, const EntryUpdateProgress &p, QString *e) {
+        const auto change = [this, password](LoggedInUser &u, const EntryUpdateProgress &p,
+                                             QString *e) {
             return m_secrets.changePassword(u, password, p, e);
         };
         if (!runSecretsChange(this, m_user, change, &error)) {
@@ -514,7 +516,8 @@ bool storeSecurityQuestion(QDialog *dialog, const AccountSecrets &secrets, Logge
 
 TchangeQuest1::TchangeQuest1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
                              const AccountSecrets &secrets, QWidget *parent)
-    : QDialog(parent), m_user(user), m_secrets(secrets), m_oldAnswer(newLineEdit(this, "editOldAnswer")),
+    : QDialog(parent), m_user(user), m_secrets(secrets),
+      m_oldAnswer(newLineEdit(this, "editOldAnswer")),
       m_newQuest(newLineEdit(this, "editNewQuestion")), m_newAnswer(newLineEdit(this, "editNewAnswer")),
       m_apply(newButton(this, "buttonApply"))
 {
@@ -569,8 +572,8 @@ void TchangeQuest1::onApply()
     Prompt::information(parentWidget(), tx(s, "msg_success", "Security question has been changed."));
 }
 
-TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user, const AccountSecrets &secrets,
-                             QWidget *parent)
+TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user,
+                             const AccountSecrets &secrets, QWidget *parent)
     : QDialog(parent), m_user(user), m_secrets(secrets), m_quest(newLineEdit(this, "editQuestion")),
       m_answer(newLineEdit(this, "editAnswer")), m_apply(newButton(this, "buttonApply"))
 {

@@ -319,7 +319,8 @@ struct FailedStepCase
     const char *firstMessageStart;
 };
 
-class PasswordChangeFailure : public AccountDialogs, public ::testing::WithParamInterface<FailedStepCase>
+class PasswordChangeFailure : public AccountDialogs,
+                              public ::testing::WithParamInterface<FailedStepCase>
 {
 };
 
@@ -332,7 +333,8 @@ TEST_P(PasswordChangeFailure, ShowsWhatHappened)
     const AccountSecretChanges secrets(workingdir);
     ui::TchangePW1 dialog(workingdir, dirs.picdir, user, secrets);
     dialog.show();
-    entryfs::setFileStepHook([&](entryfs::FileStep step, const QString &) { return step != c.step; });
+    entryfs::setFileStepHook(
+        [&](entryfs::FileStep step, const QString &) { return step != c.step; });
     type(&dialog, "editOldPassword", QStringLiteral("Secret1"));
     type(&dialog, "editNewPassword", QStringLiteral("abc"));
     type(&dialog, "editNewPassword2", QStringLiteral("abc"));
@@ -348,9 +350,10 @@ TEST_P(PasswordChangeFailure, ShowsWhatHappened)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PasswordChangeFailure,
-    ::testing::Values(FailedStepCase{"write", entryfs::FileStep::WriteFile, false, "An error has occurred."},
-                      FailedStepCase{"rename", entryfs::FileStep::Rename, true,
-                                     "Not all entries could be updated: "}),
+    ::testing::Values(
+        FailedStepCase{"write", entryfs::FileStep::WriteFile, false, "An error has occurred."},
+        FailedStepCase{"rename", entryfs::FileStep::Rename, true,
+                       "Not all entries could be updated: "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)

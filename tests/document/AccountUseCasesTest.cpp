@@ -65,7 +65,8 @@ protected:
     // The files a secrets change may rewrite: anna's information files.
     static bool isOwnInfo(const QString &path)
     {
-        return path.endsWith(QLatin1String(".info")) && !path.endsWith(QLatin1String("diary2.info"));
+        return path.endsWith(QLatin1String(".info"))
+               && !path.endsWith(QLatin1String("diary2.info"));
     }
 
     // Everything else is byte for byte as before: bodies, bob's entry.
@@ -109,7 +110,8 @@ protected:
         LoggedInUser withNew = anna;
         withNew.userpw = kNew;
         for (const auto &[d, n] : {std::pair{kDay, 0}, {kDay, 1}, {kOtherDay, 0}})
-            if (!EntryStore(withOld).readEntry(d, n).ok() && !EntryStore(withNew).readEntry(d, n).ok())
+            if (!EntryStore(withOld).readEntry(d, n).ok()
+                && !EntryStore(withNew).readEntry(d, n).ok())
                 return false;
         return true;
     }
@@ -126,9 +128,12 @@ TEST_F(AccountUseCases, PasswordChangeReencryptsOwnEntriesOnlyAndReportsEachEntr
 {
     QList<std::pair<int, int>> progress;
     QString error;
-    ASSERT_TRUE(changeUserPassword(workingdir, anna, kNew,
-                                   [&](int done, int total) { progress.append({done, total}); },
-                                   &error))
+    ASSERT_TRUE(changeUserPassword(
+        workingdir, anna, kNew,
+        [&](int done, int total) {
+            progress.append({done, total});
+        },
+        &error))
         << error.toStdString();
     EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(anna.userpw, kNew);
@@ -142,7 +147,8 @@ TEST_F(AccountUseCases, PasswordChangeReencryptsOwnEntriesOnlyAndReportsEachEntr
 TEST_F(AccountUseCases, QuestionChangeReachesAccountAndOwnEntries)
 {
     QString error;
-    ASSERT_TRUE(changeSecurityQuestion(anna, QStringLiteral("Town?"), QStringLiteral("Ulm"), {}, &error))
+    ASSERT_TRUE(
+        changeSecurityQuestion(anna, QStringLiteral("Town?"), QStringLiteral("Ulm"), {}, &error))
         << error.toStdString();
     const RecoveryData stored = readRecoveryData(workingdir, QStringLiteral("anna"));
     EXPECT_EQ(stored.quest, QStringLiteral("Town?"));
@@ -200,7 +206,8 @@ protected:
     {
         if (GetParam() == Change::Password)
             return changeUserPassword(workingdir, anna, kNew, {}, error);
-        return changeSecurityQuestion(anna, QStringLiteral("Town?"), QStringLiteral("Ulm"), {}, error);
+        return changeSecurityQuestion(anna, QStringLiteral("Town?"), QStringLiteral("Ulm"), {},
+                                      error);
     }
 
     // What each of anna's entries carries of the changed secret.
@@ -221,8 +228,14 @@ protected:
         return GetParam() == Change::Password ? stored.pw : stored.answer;
     }
 
-    QString oldSecret() const { return GetParam() == Change::Password ? kOld : QStringLiteral("Rex"); }
-    QString newSecret() const { return GetParam() == Change::Password ? kNew : QStringLiteral("Ulm"); }
+    QString oldSecret() const
+    {
+        return GetParam() == Change::Password ? kOld : QStringLiteral("Rex");
+    }
+    QString newSecret() const
+    {
+        return GetParam() == Change::Password ? kNew : QStringLiteral("Ulm");
+    }
 
     // The next login: the user as the account now holds it, then the clean-up.
     void logInAgain()
@@ -252,7 +265,8 @@ TEST_P(SecretsChangeSteps, EveryStepFailingOrCrashingLeavesOldOrNew)
     ASSERT_EQ(steps, 9);
     for (const bool crash : {false, true}) {
         for (int k = 1; k <= steps; ++k) {
-            SCOPED_TRACE(testing::Message() << (crash ? "crash before" : "failing") << " step " << k);
+            SCOPED_TRACE(testing::Message()
+                         << (crash ? "crash before" : "failing") << " step " << k);
             freshAccount();
             int step = 0;
             entryfs::setFileStepHook([&](entryfs::FileStep, const QString &) {
@@ -284,9 +298,11 @@ TEST_P(SecretsChangeSteps, EveryStepFailingOrCrashingLeavesOldOrNew)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SecretsChangeSteps, ::testing::Values(Change::Password, Change::Question),
+INSTANTIATE_TEST_SUITE_P(All, SecretsChangeSteps,
+                         ::testing::Values(Change::Password, Change::Question),
                          [](const auto &info) {
-                             return std::string(info.param == Change::Password ? "Password" : "Question");
+                             return std::string(info.param == Change::Password ? "Password"
+                                                                               : "Question");
                          });
 
 } // namespace
