@@ -45,8 +45,8 @@ QString autoLoginPath(const QString &workingdir)
     return withSlash(workingdir) + QStringLiteral("autologin.ini");
 }
 
-int loginUser(const QString &workingdir, const QString &name, const QString &password,
-              LoggedInUser &user, const LoginProgress &progress)
+int checkUserPassword(const QString &workingdir, const QString &name, const QString &password,
+                      LoggedInUser &user, const LoginProgress &progress)
 {
     if (!accountExists(workingdir, name))
         return LoginUnknownUser;
@@ -59,10 +59,6 @@ int loginUser(const QString &workingdir, const QString &name, const QString &pas
         reportProgress(progress, 100, 100);
         return LoginWrongPassword;
     }
-    IniFile global(globalSettingsPath(workingdir));
-    global.setNewFilePermissions(0600);
-    (void)global.writeString(QStringLiteral("general"), QStringLiteral("lastuser"), name);
-
     user.userdir = userdir;
     user.username = name;
     user.userpw = password;
@@ -70,6 +66,18 @@ int loginUser(const QString &workingdir, const QString &name, const QString &pas
     user.quest = decryptSecret(ini.readString(kSecrets, QStringLiteral("question")));
     reportProgress(progress, 36, 100);
     return LoginOk;
+}
+
+int loginUser(const QString &workingdir, const QString &name, const QString &password,
+              LoggedInUser &user, const LoginProgress &progress)
+{
+    const int result = checkUserPassword(workingdir, name, password, user, progress);
+    if (result == LoginOk) {
+        IniFile global(globalSettingsPath(workingdir));
+        global.setNewFilePermissions(0600);
+        (void)global.writeString(QStringLiteral("general"), QStringLiteral("lastuser"), name);
+    }
+    return result;
 }
 
 bool readAutoLogin(const QString &workingdir, QString *name, QString *password)

@@ -23,6 +23,12 @@ enum LoginResult { LoginOk = 0, LoginWrongPassword = 1, LoginUnknownUser = 2 };
 // Called with the progress of a login, 1 to 100, for the progress window.
 using LoginProgress = std::function<void(int percent)>;
 
+// The password check of loginUser without its side effects: nothing is written, and user is
+// filled on success (0). For callers that must not change which account the diary offers first.
+[[nodiscard]] int checkUserPassword(const QString &workingdir, const QString &name,
+                                    const QString &password, LoggedInUser &user,
+                                    const LoginProgress &progress = {});
+
 // Checks the password of an account and, on success (0), records it as the last user and fills
 // user. 1: wrong password (also a missing user.ini or pw key); 2: no such account folder (also a
 // name that is not a direct sub-folder of workingdir). Nothing is written unless the result is 0.

@@ -2,7 +2,9 @@
 
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountNames.h"
+#include "accounts/AccountStore.h"
 #include "accounts/AccountValidation.h"
+#include "document/AccountUseCases.h"
 #include "lang/Translate.h"
 #include "startup/Startup.h"
 
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 
 namespace lrvzq::cli {
 
@@ -29,7 +32,8 @@ QString oneLine(const QString &reasons)
 UserCommand::UserCommand(const CliIo &io)
     : Command(QStringLiteral("user"),
               translate(QStringLiteral("cli"), QStringLiteral("user_description"),
-                        QStringLiteral("Lists and creates user accounts.")),
+                        QStringLiteral("Lists and creates user accounts and changes their "
+                                       "passwords.")),
               io)
 {
 }
@@ -42,6 +46,11 @@ QList<Command::SubCommand> UserCommand::subCommands() const
             {QStringLiteral("add"), QStringLiteral("NAME"),
              translate(QStringLiteral("cli"), QStringLiteral("user_add"),
                        QStringLiteral("creates an account; the password is the first line of "
+                                      "standard input"))},
+            {QStringLiteral("passwd"), QStringLiteral("NAME"),
+             translate(QStringLiteral("cli"), QStringLiteral("user_passwd"),
+                       QStringLiteral("changes the password of an account and of all its entries; "
+                                      "the old and the new password are the first two lines of "
                                       "standard input"))}};
 }
 
@@ -56,8 +65,11 @@ int UserCommand::run(const QCommandLineParser &parser)
         return listUsers(workingdir);
     if (args.size() == 2 && args.first() == QLatin1String("add"))
         return addUser(workingdir, args.at(1));
-    return usageError(
-        QStringLiteral("usage: lrvzq user list | lrvzq user add NAME (password on stdin)"));
+    if (args.size() == 2 && args.first() == QLatin1String("passwd"))
+        return changePassword(workingdir, args.at(1));
+    return usageError(QStringLiteral("usage: lrvzq user list | lrvzq user add NAME (password on "
+                                     "stdin) | lrvzq user passwd NAME (old and new password on "
+                                     "stdin)"));
 }
 
 int UserCommand::listUsers(const QString &workingdir) const
@@ -88,6 +100,59 @@ int UserCommand::addUser(const QString &workingdir, const QString &name) const
         return failed(QStringLiteral("user account %1 could not be created: %2").arg(name, error));
     printOut(QStringLiteral("created %1\n").arg(name));
     return ExitOk;
+}
+
+// The old password is checked without logging in, so the diary's choice of the last user stays.
+int UserCommand::changePassword(const QString &workingdir, const QString &name) const
+{
+    const QString oldPassword = readLine();
+    const QString newPassword = readLine();
+    LoggedInUser user;
+    const int checked = checkUserPassword(workingdir, name, oldPassword, user);
+    if (checked == LoginUnknownUser)
+        return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_nouser"),
+                                    QStringLiteral("no user account %1"))
+                              .arg(name));
+    if (checked != LoginOk)
+        return failed(translate(QStringLiteral("cli"), QStringLiteral("msg_wrongoldpassword"),
+                                QStringLiteral("wrong old password for %1; nothing was changed"))
+                          .arg(name));
+    QString reasons;
+    if (!validatePasswordChange(user, oldPassword, newPassword, newPassword, &reasons))
+        return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_newpasswordrefused"),
+                                    QStringLiteral("new password for %1 refused: %2"))
+                              .arg(name, oneLine(reasons)));
+    QString error;
+    std::atomic<bool> progressShown = false;
+    const bool changed
+        = changeUserPassword(workingdir, user, newPassword, progressLine(&progressShown), &error);
+    if (progressShown)
+        printErr(QStringLiteral("\n"));
+    if (!changed)
+        return failed(translate(QStringLiteral("cli"), QStringLiteral("msg_passwordnotchanged"),
+                                QStringLiteral("the password of %1 was not changed completely: %2"))
+                          .arg(name, error));
+    printOut(translate(QStringLiteral("cli"), QStringLiteral("msg_passwordchanged"),
+                       QStringLiteral("password changed for %1"))
+                 .arg(name)
+             + QLatin1Char('\n'));
+    return ExitOk;
+}
+
+// "n of m entries" on one terminal line, rewritten in place; nothing when standard error is a
+// file or a pipe, whose reader wants messages, not progress.
+EntryUpdateProgress UserCommand::progressLine(std::atomic<bool> *shown) const
+{
+    if (!io().errIsTerminal)
+        return {};
+    // Looked up here: the callback may run on a worker thread, the language files may not.
+    const QString text = translate(QStringLiteral("cli"), QStringLiteral("msg_passwordprogress"),
+                                   QStringLiteral("%1 of %2 entries updated"));
+    QIODevice *err = io().err;
+    return [err, text, shown](int done, int total) {
+        writeText(err, QLatin1Char('\r') + text.arg(done).arg(total));
+        *shown = true;
+    };
 }
 
 } // namespace lrvzq::cli

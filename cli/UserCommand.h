@@ -1,11 +1,14 @@
 #pragma once
 
 #include "cli/Command.h"
+#include "document/AccountUseCases.h"
+
+#include <atomic>
 
 namespace lrvzq::cli {
 
-// lrvzq user list | add NAME: the accounts of a working directory. Passwords are lines of
-// standard input.
+// lrvzq user list | add NAME | passwd NAME: the accounts of a working directory. Passwords are
+// lines of standard input.
 class UserCommand : public Command
 {
 public:
@@ -18,6 +21,8 @@ protected:
 private:
     int listUsers(const QString &workingdir) const;
     int addUser(const QString &workingdir, const QString &name) const;
+    int changePassword(const QString &workingdir, const QString &name) const;
+    EntryUpdateProgress progressLine(std::atomic<bool> *shown) const;
 };
 
 } // namespace lrvzq::cli
