@@ -6,6 +6,7 @@
 #include "mainwindow/Tmain1.h"
 #include "platform/CodePage.h"
 #include "platform/NamedMutex.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SystemSettings.h"
 #include "platform/ui/Prompt.h"
 #include "lang/ui/LanguageMenu.h"
@@ -16,11 +17,26 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QMessageBox>
 
 namespace lrvzq {
 
 namespace {
+// Whoever may write to the working directory can put an account of their own in place of one.
+void warnIfOthersCanChange(Tmain1 &main)
+{
+    const QString workingdir = main.document().dirs().workingdir;
+    if (!isWritableByOthers(workingdir))
+        return;
+    main.showStatus(
+        translate("startup", "msg_workdiropen",
+                  "Other users of this computer can change the folder %1 that holds the "
+                  "accounts. Make it yours alone (chmod 700).")
+            .arg(QDir::toNativeSeparators(workingdir)));
+    releaseLanguageFile();
+}
+
 QString withSlashFromApp()
 {
     QString dir = QCoreApplication::applicationDirPath();
@@ -72,6 +88,8 @@ int DiaryStartup::run(const QStringList &arguments)
         m_hooks.fillLists(*m_main);
     m_splash.reset();                                             // 19
     login();                                                      // 20, 21
+    if (m_loggedIn)
+        warnIfOthersCanChange(*m_main);
     if (m_loggedIn && m_hooks.checkForUpdates)                    // 23
         m_hooks.checkForUpdates(*m_main);
     return enterLoop();                                           // 24

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "lang/Translate.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SpecialFolders.h"
 #include "startup/DirectorySet.h"
 
@@ -199,12 +200,23 @@ QString Command::readAll() const
 
 QString Command::workingDirectory(const QCommandLineParser &parser, QString *error) const
 {
-    const QString workdir = parser.value(QStringLiteral("workdir"));
-    if (!workdir.isEmpty())
-        return withSlash(workdir);
-    DirectorySet dirs;
-    dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
-    return resolveWorkingDirectories(dirs, nullptr, error) ? dirs.workingdir : QString();
+    QString workingdir = withSlash(parser.value(QStringLiteral("workdir")));
+    if (workingdir.isEmpty()) {
+        DirectorySet dirs;
+        dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
+        if (!resolveWorkingDirectories(dirs, nullptr, error))
+            return {};
+        workingdir = dirs.workingdir;
+    }
+    // Whoever may write to it can put an account of their own in place of one.
+    if (isWritableByOthers(workingdir))
+        printErr(QStringLiteral("lrvzq: %1\n")
+                     .arg(translate(QStringLiteral("cli"), QStringLiteral("msg_workdiropen"),
+                                    QStringLiteral("warning: other users of this computer can "
+                                                   "change the folder %1 that holds the accounts "
+                                                   "(chmod 700 makes it yours alone)"))
+                              .arg(workingdir)));
+    return workingdir;
 }
 
 } // namespace lrvzq::cli

@@ -74,13 +74,14 @@ public:
     static bool parseInteger(const QString &text, qint64 *out);
     static bool parseInteger(const QString &text, int *out);
 
-    // File permissions used for new files (e.g. 0600 for account files); 0 keeps the default.
+    // File permissions of a new file, whatever the umask: 0600 unless set otherwise; 0 leaves them
+    // to the umask. An existing file keeps its permissions.
     void setNewFilePermissions(int unixMode) { m_newFileMode = unixMode; }
 
 private:
     QString m_path;
     IniEncoding m_encoding;
-    int m_newFileMode = 0;
+    int m_newFileMode = 0600;
 
     QStringList loadLines(bool *readable = nullptr) const;
     // A write starts from the current lines; false when the file exists but cannot be read.

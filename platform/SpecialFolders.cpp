@@ -1,10 +1,11 @@
 #include "platform/SpecialFolders.h"
 
-#include <QCoreApplication>
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lrvzq {
@@ -66,18 +67,23 @@ QString createPrivateTempDir(const QString &appName)
     QString parent = envDir("LRVZQ_TMP");
     if (parent.isEmpty())
         parent = QDir::tempPath();
-    if (!QDir().mkpath(parent))
+    if (!makePrivatePath(parent))
         return QString();
     // A fresh name per process: a fixed name in a shared /tmp could be prepared by someone else.
-    const QString base = parent + QLatin1Char('/') + appName + QLatin1Char('-')
-                         + QString::number(::getuid()) + QLatin1Char('-')
-                         + QString::number(QCoreApplication::applicationPid());
+    const QString prefix
+        = appName + QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-');
+    const QString base = parent + QLatin1Char('/') + prefix + QString::number(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString dir = attempt == 0 ? base : base + QLatin1Char('.') + QString::number(attempt);
-        if (QDir().exists(dir))
+        const QByteArray native = QFile::encodeName(dir);
+        // mkdir refuses an existing name, link or not; chmod undoes what the umask took away.
+        if (::mkdir(native.constData(), 0700) != 0)
             continue;
-        if (QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            return withSlash(dir);
+        if (::chmod(native.constData(), 0700) != 0) {
+            ::rmdir(native.constData());
+            return QString();
+        }
+        return withSlash(dir);
     }
     return QString();
 }

@@ -16,8 +16,8 @@ enum class SpecialFolder { UserAppData, CommonAppData };
 // Without a trailing "/"; empty when no usable folder can be found.
 QString specialFolderPath(SpecialFolder kind);
 
-// Creates (0700) and returns a scratch folder private to this process, ending in "/".
-// Empty on failure.
+// Creates (0700, whatever the umask) and returns a scratch folder private to this process, ending
+// in "/". Empty on failure.
 QString createPrivateTempDir(const QString &appName = QStringLiteral("Lorvenda ZQ"));
 
 // Ensures a trailing "/".

@@ -1,9 +1,9 @@
 #include "startup/DirectorySet.h"
 
 #include "platform/IniFile.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SpecialFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace lrvzq {
@@ -78,7 +78,7 @@ void createDataDirectories(const DirectorySet &dirs)
 {
     for (const QString &d : {dirs.workingdir, dirs.dicDir, dirs.dBookDir, dirs.langFilesDir, dirs.backupDir}) {
         if (!d.isEmpty())
-            QDir().mkpath(d);
+            (void)makePrivatePath(d);
     }
 }
 

@@ -31,8 +31,9 @@ enum class DirectoryLayout { Relocated, Portable, Standard };
 // Sets picdir, lrvzqdir and (when empty) tempdir from curdir.
 void setProgramDirectories(DirectorySet &dirs);
 
-// Creates workingdir, dicDir, dBookDir, langFilesDir and backupDir with their parents; failures are
-// ignored here, later file operations in them fail on their own.
+// Creates workingdir, dicDir, dBookDir, langFilesDir and backupDir with their parents, each new
+// folder 0700 whatever the umask (another user must not be able to swap an account folder);
+// failures are ignored here, later file operations in them fail on their own.
 void createDataDirectories(const DirectorySet &dirs);
 
 } // namespace lrvzq

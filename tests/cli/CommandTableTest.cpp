@@ -9,7 +9,10 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFile>
 #include <QMap>
+
+#include <sys/stat.h>
 
 using lrvzq::test::TempWorkdir;
 
@@ -291,6 +294,23 @@ TEST_F(CliTable, PasswdMovesEveryEntryToTheNewPassword)
     verify = run({"entry", "verify", "--user", "anna"}, "secret1\n");
     EXPECT_EQ(verify.exitCode, 1);
     EXPECT_TRUE(verify.err.contains("wrong password")) << verify.err.toStdString();
+}
+
+// A working directory that others may write to is named on standard error; the command still runs.
+TEST_F(CliTable, WarnsWhenOthersCanChangeTheWorkingDirectory)
+{
+    const QByteArray native = QFile::encodeName(wd);
+    ASSERT_EQ(::chmod(native.constData(), 0770), 0);
+    CliRun r = run({"user", "list"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "anna\n");
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("other users of this computer can change the folder " + wd))
+        << r.err.toStdString();
+
+    ASSERT_EQ(::chmod(native.constData(), 0700), 0);
+    r = run({"user", "list"});
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
 } // namespace
