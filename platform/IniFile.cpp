@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -247,12 +248,7 @@ bool IniFile::saveLines(const QStringList &lines, QString *error)
             | ((m_newFileMode & 0020) ? QFileDevice::WriteGroup : 0)
             | ((m_newFileMode & 0004) ? QFileDevice::ReadOther : 0)
             | ((m_newFileMode & 0002) ? QFileDevice::WriteOther : 0)));
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return writeAll(f, bytes, error) && commitSaveFile(f, error);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lrvzq {
 
@@ -54,6 +56,48 @@ bool isWritableByOthers(const QString &dir)
     if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+QString writeErrorText(const QFileDevice &file, int savedErrno)
+{
+    return savedErrno != 0 ? systemError(savedErrno) : file.errorString();
+}
+
+bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *error)
+{
+    errno = 0;
+    if (file.write(bytes) == bytes.size())
+        return true;
+    setError(error, writeErrorText(file, errno));
+    return false;
+}
+
+bool commitSaveFile(QSaveFile &file, QString *error)
+{
+    // QSaveFile remembers a failed write, but its reason is gone once commit closes the file.
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    errno = 0;
+    if (!file.flush()) {
+        setError(error, writeErrorText(file, errno));
+        file.cancelWriting();
+        return false;
+    }
+    // The data must be on disk before the rename makes it the file; some file systems report a
+    // lack of space only here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        setError(error, systemError(errno));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 } // namespace lrvzq

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QFileDevice;
+class QSaveFile;
+
 namespace lrvzq {
 
 // Folders and files of the programs are their owner's only, whatever the umask of the process.
@@ -12,5 +15,19 @@ namespace lrvzq {
 // Whether someone other than the owner may add, rename or remove entries of dir (group or others
 // have write permission). False when dir does not exist.
 bool isWritableByOthers(const QString &dir);
+
+// The reason of a failed write to file. Qt reports a write that stopped part way (a disk that
+// filled up during it) as "Unknown error"; savedErrno, read right after the failed call and set to
+// 0 before it, still has the system's reason.
+QString writeErrorText(const QFileDevice &file, int savedErrno);
+
+// Writes all of bytes; false with the system's reason otherwise.
+[[nodiscard]] bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *error = nullptr);
+
+// Writes everything still buffered, syncs it to disk and commits. QSaveFile::commit alone renames
+// a short file into place when the final write fails (a full disk then leaves an empty file and
+// success), and a commit refused for an earlier write error carries no reason. error gets the
+// system's reason ("No space left on device"); on failure the target is left as it was.
+[[nodiscard]] bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
 
 } // namespace lrvzq

@@ -1,4 +1,5 @@
-// Modes of what the programs create, under the most permissive umask.
+// Modes of what the programs create, under the most permissive umask, and write errors that keep
+// their reason.
 
 #include "platform/PrivateFiles.h"
 #include "platform/IniFile.h"
@@ -10,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace lrvzq;
 using lrvzq::test::modeOf;
@@ -91,6 +96,50 @@ TEST(WorkingDirectoryExposure, WriteForGroupOrOthersCounts)
         EXPECT_EQ(isWritableByOthers(dir), c.exposed) << std::oct << c.mode;
     }
     EXPECT_FALSE(isWritableByOthers(t.path() + QStringLiteral("missing/")));
+}
+
+// A write refused at the end (here by a file size limit, as a full disk refuses it) fails with the
+// system's reason and leaves the file as it was.
+class RefusedWrite : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &m_old), 0);
+        rlimit small = m_old;
+        small.rlim_cur = 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    void TearDown() override
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+    TempWorkdir t;
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(RefusedWrite, IniFileKeepsTheOldTextAndSaysWhy)
+{
+    const QByteArray old = "[lorvenda_zq]\npw=abc\n";
+    IniFile ini(t.writeFile(QStringLiteral("user.ini"), old));
+    QString error;
+    // Less than one buffer: before, the whole text stayed buffered until the commit.
+    EXPECT_FALSE(ini.writeString(QStringLiteral("notes"), QStringLiteral("text"),
+                                 QString(3000, QLatin1Char('x')), &error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(TempWorkdir::readFile(ini.path()), old);
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("user.ini")});
+
+    // More than one buffer: the reason used to be lost ("Unknown error").
+    EXPECT_FALSE(ini.writeString(QStringLiteral("notes"), QStringLiteral("text"),
+                                 QString(40000, QLatin1Char('x')), &error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(TempWorkdir::readFile(ini.path()), old);
 }
 
 } // namespace
