@@ -17,7 +17,8 @@ enum class SpecialFolder { UserAppData, CommonAppData };
 QString specialFolderPath(SpecialFolder kind);
 
 // Creates (0700, whatever the umask) and returns a scratch folder private to this process, ending
-// in "/". Empty on failure.
+// in "/"; it is removed with its content when the process exits. Empty folders that ended
+// processes of the same user left behind are removed first. Empty on failure.
 QString createPrivateTempDir(const QString &appName = QStringLiteral("Lorvenda ZQ"));
 
 // Ensures a trailing "/".

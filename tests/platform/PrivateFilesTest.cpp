@@ -3,6 +3,7 @@
 
 #include "platform/PrivateFiles.h"
 #include "platform/IniFile.h"
+#include "platform/SpecialFolders.h"
 #include "startup/DirectorySet.h"
 #include "tests/platform/UmaskGuard.h"
 #include "tests/support/TempWorkdir.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace lrvzq;
 using lrvzq::test::modeOf;
@@ -144,3 +146,70 @@ TEST_F(RefusedWrite, IniFileKeepsTheOldTextAndSaysWhy)
 
 } // namespace
 
+namespace {
+
+// Scratch folders left by processes of this user, named as createPrivateTempDir names them.
+class PrivateScratch : public ::testing::Test
+{
+protected:
+    TempWorkdir t;
+    QString parent = t.path() + QStringLiteral("tmp/");
+
+    QString scratchName(qint64 pid, const QString &suffix = {}) const
+    {
+        return QStringLiteral("Lorvenda ZQ-%1-%2%3").arg(::getuid()).arg(pid).arg(suffix);
+    }
+    static qint64 pidThatNeverRuns()
+    {
+        // Process ids stay below pid_max.
+        return TempWorkdir::readFile(QStringLiteral("/proc/sys/kernel/pid_max"))
+            .trimmed()
+            .toLongLong();
+    }
+    QStringList left() const
+    {
+        return QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(PrivateScratch, EmptyFoldersOfEndedProcessesAreRemovedAtStart)
+{
+    const qint64 ended = pidThatNeverRuns();
+    ASSERT_GT(ended, 0);
+    t.mkdir(QStringLiteral("tmp/") + scratchName(ended) + QLatin1Char('/'));
+    t.mkdir(QStringLiteral("tmp/") + scratchName(ended, QStringLiteral(".3")) + QLatin1Char('/'));
+    const QString kept[]
+        = {scratchName(ended - 1, QStringLiteral(".1")), // holds a file
+           scratchName(::getppid()),                     // its process still runs
+           QStringLiteral("Lorvenda ZQ-%1-%2").arg(::getuid() + 1).arg(ended), // another user's
+           QStringLiteral("Other-%1-%2").arg(::getuid()).arg(ended)};
+    t.writeFile(QStringLiteral("tmp/") + kept[0] + QStringLiteral("/draft"), "x");
+    for (const QString &name : kept)
+        t.mkdir(QStringLiteral("tmp/") + name + QLatin1Char('/'));
+
+    const QString mine = createPrivateTempDir();
+    ASSERT_FALSE(mine.isEmpty());
+    QStringList expected(std::begin(kept), std::end(kept));
+    expected.append(QDir(mine).dirName());
+    expected.sort();
+    EXPECT_EQ(left(), expected);
+}
+
+TEST_F(PrivateScratch, TheFolderGoesWithTheProcess)
+{
+    // The child creates its folder, fills it and exits normally.
+    EXPECT_EXIT(
+        {
+            const QString dir = createPrivateTempDir();
+            QFile f(dir + QStringLiteral("part.tmp"));
+            const bool written
+                = !dir.isEmpty() && f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+            f.close();
+            QDir().mkdir(dir + QStringLiteral("sub"));
+            std::exit(written && QFile::exists(dir + QStringLiteral("part.tmp")) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(left(), QStringList());
+}
+
+} // namespace
