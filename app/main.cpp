@@ -1,10 +1,12 @@
 #include "app/DiaryParts.h"
+#include "platform/CoreDumps.h"
 
 #include <QApplication>
 
 
 int main(int argc, char **argv)
 {
+    lrvzq::disableCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lorvenda ZQ"));
     lrvzq::DiaryStartup startup(lrvzq::standardHooks());

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -115,6 +118,48 @@ TEST_F(CryptCli, UsesKeyTextOfInstallationSettings)
     const QByteArray key8 = reference::keyTextBytes(QStringLiteral("Zeta")).left(8);
     const QByteArray expected = reference::cfb8(key8, reference::keyTextBytes(QStringLiteral("geheim")));
     EXPECT_EQ(r.out, expected.toBase64() + '\n');
+}
+
+// What the kernel holds for the process: the soft and hard limits of core files.
+QString coreLimits(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString prefix = QStringLiteral("Max core file size ");
+    for (const QString &line : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).simplified();
+    }
+    return {};
+}
+
+// The tool switches core dumps off before it reads a password or a secret, whatever the shell
+// allowed.
+TEST_F(CryptCli, RunsWithoutCoreDumps)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &saved), 0);
+    if (saved.rlim_max == 0)
+        GTEST_SKIP() << "core dumps are off for every test process";
+    rlimit allowed = saved;
+    allowed.rlim_cur = saved.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &allowed), 0);
+    QProcess p;
+    p.start(QStringLiteral(LRVZQ_CLI_PATH),
+            {QStringLiteral("crypt"), QStringLiteral("encrypt-string")});
+    const bool started = p.waitForStarted();
+    ::setrlimit(RLIMIT_CORE, &saved);
+    ASSERT_TRUE(started);
+    // It waits for standard input; the limits may change a moment after the start.
+    QString limits;
+    for (int i = 0; i < 100 && limits != QLatin1String("0 0 bytes"); ++i) {
+        limits = coreLimits(p.processId());
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(limits.toStdString(), "0 0 bytes");
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
 }
 
 struct BadCall
