@@ -2,11 +2,13 @@
 
 #include "crypto/TDCP_blowfish.h"
 #include "lang/Translate.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace lrvzq::cli {
 
@@ -19,13 +21,20 @@ CryptCommand::CryptCommand(const CliIo &io)
 {
 }
 
+QList<QCommandLineOption> CryptCommand::options() const
+{
+    return {{QStringLiteral("force"),
+             translate(QStringLiteral("cli"), QStringLiteral("option_force"),
+                       QStringLiteral("replace OUT when it is an existing file"))}};
+}
+
 QList<Command::SubCommand> CryptCommand::subCommands() const
 {
     return {
-        {QStringLiteral("encrypt-file"), QStringLiteral("IN OUT"),
+        {QStringLiteral("encrypt-file"), QStringLiteral("IN OUT [--force]"),
          translate(QStringLiteral("cli"), QStringLiteral("crypt_encryptfile"),
                    QStringLiteral("encrypts the file IN into OUT, as an entry body is stored"))},
-        {QStringLiteral("decrypt-file"), QStringLiteral("IN OUT"),
+        {QStringLiteral("decrypt-file"), QStringLiteral("IN OUT [--force]"),
          translate(QStringLiteral("cli"), QStringLiteral("crypt_decryptfile"),
                    QStringLiteral("decrypts the file IN into OUT (readable by its owner only)"))},
         {QStringLiteral("encrypt-string"), QString(),
@@ -42,40 +51,71 @@ int CryptCommand::run(const QCommandLineParser &parser)
     const QString verb = args.value(0);
     if ((verb == QLatin1String("encrypt-file") || verb == QLatin1String("decrypt-file"))
         && args.size() == 3)
-        return cryptFile(verb == QLatin1String("encrypt-file"), args.at(1), args.at(2));
+        return cryptFile(verb == QLatin1String("encrypt-file"), args.at(1), args.at(2),
+                         parser.isSet(QStringLiteral("force")));
     if ((verb == QLatin1String("encrypt-string") || verb == QLatin1String("decrypt-string"))
         && args.size() == 1)
         return cryptString(verb == QLatin1String("encrypt-string"));
-    return usageError(QStringLiteral(
-        "usage: lrvzq crypt encrypt-file|decrypt-file IN OUT | encrypt-string|decrypt-string"));
+    return usageError(
+        QStringLiteral("usage: lrvzq crypt encrypt-file|decrypt-file IN OUT [--force] | "
+                       "encrypt-string|decrypt-string"));
 }
 
-// One file through a freshly keyed cipher; OUT is replaced only when everything was written.
-int CryptCommand::cryptFile(bool encrypt, const QString &inPath, const QString &outPath) const
+// Why OUT must not be written, or empty: a link could send the text anywhere, and an existing file
+// is only replaced when asked for.
+QString CryptCommand::outputRefusal(const QString &outPath, bool force) const
+{
+    const QFileInfo out(outPath);
+    if (out.isSymLink())
+        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputlink"),
+                         QStringLiteral("%1 is a link; nothing is written through a link"))
+            .arg(outPath);
+    if (!out.exists())
+        return {};
+    if (!out.isFile())
+        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputnotfile"),
+                         QStringLiteral("%1 exists and is not a file"))
+            .arg(outPath);
+    if (!force)
+        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputexists"),
+                         QStringLiteral("%1 exists; --force replaces it"))
+            .arg(outPath);
+    return {};
+}
+
+// One file through a freshly keyed cipher into a new file of the owner only (0600); OUT appears
+// only when everything was written.
+int CryptCommand::cryptFile(bool encrypt, const QString &inPath, const QString &outPath,
+                            bool force) const
 {
     QFile in(inPath);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(inPath, in.errorString()));
-    const bool existed = QFileInfo::exists(outPath);
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return usageError(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
-    // Diary files are their owner's only, in clear even more so; an existing file keeps its mode.
-    if (!existed)
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString refusal = outputRefusal(outPath, force);
+    if (!refusal.isEmpty())
+        return usageError(refusal);
 
     TDCP_blowfish cipher;
     QString error;
     if (!cipher.initWithProgramKey(&error))
         return failed(error);
     const qint64 size = in.size();
-    const qint64 done = encrypt ? cipher.EncryptStream(in, out, size, &error)
-                                : cipher.DecryptStream(in, out, size, &error);
+    const auto produce = [&](QFileDevice &out, QString *streamError) {
+        errno = 0;
+        const qint64 done = encrypt ? cipher.EncryptStream(in, out, size, streamError)
+                                    : cipher.DecryptStream(in, out, size, streamError);
+        if (done == size)
+            return true;
+        if (done >= 0)
+            *streamError = QStringLiteral("short read from %1").arg(inPath);
+        else if (in.error() == QFileDevice::NoError)
+            *streamError = writeErrorText(out, errno);
+        return false;
+    };
+    const bool written = writePrivateFile(outPath, force, produce, &error);
     cipher.Burn();
-    if (done != size)
-        return failed(error.isEmpty() ? QStringLiteral("short read from %1").arg(inPath) : error);
-    if (!out.commit())
-        return failed(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+    if (!written)
+        return failed(QStringLiteral("cannot write %1: %2").arg(outPath, error));
     return ExitOk;
 }
 

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +76,22 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *error)
     return false;
 }
 
+bool flushToDisk(QFileDevice &file, QString *error)
+{
+    errno = 0;
+    if (!file.flush()) {
+        setError(error, writeErrorText(file, errno));
+        return false;
+    }
+    // The data must be on disk before a rename makes it the file; some file systems report a lack
+    // of space only here.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    return true;
+}
+
 bool commitSaveFile(QSaveFile &file, QString *error)
 {
     // QSaveFile remembers a failed write, but its reason is gone once commit closes the file.
@@ -80,16 +100,7 @@ bool commitSaveFile(QSaveFile &file, QString *error)
         file.cancelWriting();
         return false;
     }
-    errno = 0;
-    if (!file.flush()) {
-        setError(error, writeErrorText(file, errno));
-        file.cancelWriting();
-        return false;
-    }
-    // The data must be on disk before the rename makes it the file; some file systems report a
-    // lack of space only here.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        setError(error, systemError(errno));
+    if (!flushToDisk(file, error)) {
         file.cancelWriting();
         return false;
     }
@@ -97,6 +108,54 @@ bool commitSaveFile(QSaveFile &file, QString *error)
         setError(error, file.errorString());
         return false;
     }
+    return true;
+}
+
+bool writePrivateFile(const QString &path, bool replace, const FileProducer &produce,
+                      QString *error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st = {};
+    if (::lstat(target.constData(), &st) == 0 && !(replace && S_ISREG(st.st_mode))) {
+        setError(error, systemError(S_ISLNK(st.st_mode)   ? ELOOP
+                                    : S_ISDIR(st.st_mode) ? EISDIR
+                                                          : EEXIST));
+        return false;
+    }
+    const QFileInfo info(path);
+    // O_EXCL: the temporary name cannot be a link someone prepared.
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        setError(error, temp.errorString());
+        return false;
+    }
+    if (::fchmod(temp.handle(), 0600) != 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    QString reason;
+    if (!produce(temp, &reason)) {
+        setError(error, reason);
+        return false;
+    }
+    if (!flushToDisk(temp, error))
+        return false;
+    const QByteArray from = QFile::encodeName(temp.fileName());
+    int renamed = replace ? ::rename(from.constData(), target.constData())
+                          : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(),
+                                        RENAME_NOREPLACE);
+    // File systems without RENAME_NOREPLACE: link() refuses an existing name as well.
+    if (renamed != 0 && !replace && errno == EINVAL) {
+        renamed = ::link(from.constData(), target.constData());
+        if (renamed == 0)
+            ::unlink(from.constData());
+    }
+    if (renamed != 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    temp.setAutoRemove(false);
     return true;
 }
 

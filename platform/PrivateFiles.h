@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 class QSaveFile;
 
@@ -24,10 +26,21 @@ QString writeErrorText(const QFileDevice &file, int savedErrno);
 // Writes all of bytes; false with the system's reason otherwise.
 [[nodiscard]] bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *error = nullptr);
 
+// Writes everything still buffered and syncs it to disk; false with the system's reason.
+[[nodiscard]] bool flushToDisk(QFileDevice &file, QString *error = nullptr);
+
 // Writes everything still buffered, syncs it to disk and commits. QSaveFile::commit alone renames
 // a short file into place when the final write fails (a full disk then leaves an empty file and
 // success), and a commit refused for an earlier write error carries no reason. error gets the
 // system's reason ("No space left on device"); on failure the target is left as it was.
 [[nodiscard]] bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
+
+// Writes what produce writes into a file of the owner only (0600) at path: into a new temporary
+// file beside it, synced to disk and then renamed to path. Nothing is written through a link. An
+// existing path is replaced only with replace and only when it is a file (a link there is replaced
+// itself, never followed); without replace a path that appears meanwhile is not overwritten either.
+using FileProducer = std::function<bool(QFileDevice &out, QString *error)>;
+[[nodiscard]] bool writePrivateFile(const QString &path, bool replace, const FileProducer &produce,
+                                    QString *error = nullptr);
 
 } // namespace lrvzq

@@ -1,9 +1,12 @@
 #include "crypto/CipherKey.h"
 #include "tests/crypto/ReferenceBlowfish.h"
+#include "tests/platform/UmaskGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -119,6 +122,104 @@ TEST_F(CryptCli, UsesKeyTextOfInstallationSettings)
     const QByteArray expected = reference::cfb8(key8, reference::keyTextBytes(QStringLiteral("geheim")));
     EXPECT_EQ(r.out, expected.toBase64() + '\n');
 }
+
+// What is at OUT before decrypt-file runs.
+enum class AtOut { Nothing, File, Link, DanglingLink, Folder };
+
+struct OutCase
+{
+    const char *name;
+    AtOut at;
+    bool force;
+    int exitCode;
+};
+
+void PrintTo(const OutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CryptCliOutput : public CryptCli, public ::testing::WithParamInterface<OutCase>
+{
+protected:
+    // Even under the most permissive umask the clear text is for its owner only.
+    lrvzq::test::UmaskGuard umask{0};
+    const QByteArray plain = "{\\rtf1 Liebes Tagebuch}";
+
+    void prepare(AtOut at)
+    {
+        write("in.zqd", reference::cbcWithTail(
+                            reference::keyTextBytes(lrvzq::defaultCipherKeyText()).left(8), plain));
+        write("victim", "someone else's file");
+        ::chmod(QFile::encodeName(path("victim")).constData(), 0644);
+        if (at == AtOut::File) {
+            write("out", "old");
+            ::chmod(QFile::encodeName(path("out")).constData(), 0644);
+        } else if (at == AtOut::Link) {
+            ASSERT_TRUE(QFile::link(path("victim"), path("out")));
+        } else if (at == AtOut::DanglingLink) {
+            ASSERT_TRUE(QFile::link(path("planted"), path("out")));
+        } else if (at == AtOut::Folder) {
+            ASSERT_TRUE(QDir().mkdir(path("out")));
+        }
+    }
+    void write(const char *name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList names() const
+    {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+};
+
+TEST_P(CryptCliOutput, NeverThroughALinkAndNoFileReplacedUnasked)
+{
+    const OutCase &c = GetParam();
+    prepare(c.at);
+    const QStringList before = names();
+    QStringList args{"crypt", "decrypt-file", path("in.zqd"), path("out")};
+    if (c.force)
+        args.append("--force");
+    const CliRun r = lrvzq(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_EQ(readAll(path("victim")), QByteArray("someone else's file"));
+    EXPECT_FALSE(QFile::exists(path("planted")));
+    // No temporary file is left behind, whatever happened.
+    QStringList expected = before;
+    if (c.at == AtOut::Nothing && c.exitCode == 0)
+        expected = QStringList{"in.zqd", "out", "victim"};
+    EXPECT_EQ(names(), expected);
+    if (c.exitCode == 0) {
+        EXPECT_EQ(readAll(path("out")), plain);
+        EXPECT_FALSE(QFileInfo(path("out")).isSymLink());
+        EXPECT_EQ(lrvzq::test::modeOf(QFile::encodeName(path("out")).constData()), 0600);
+        return;
+    }
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    if (c.at == AtOut::File) {
+        EXPECT_EQ(readAll(path("out")), QByteArray("old"));
+    }
+    if (c.at == AtOut::Link || c.at == AtOut::DanglingLink) {
+        EXPECT_TRUE(QFileInfo(path("out")).isSymLink());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CryptCliOutput,
+                         ::testing::Values(OutCase{"New", AtOut::Nothing, false, 0},
+                                           OutCase{"NewWithForce", AtOut::Nothing, true, 0},
+                                           OutCase{"ExistingFile", AtOut::File, false, 2},
+                                           OutCase{"ExistingFileWithForce", AtOut::File, true, 0},
+                                           OutCase{"Link", AtOut::Link, false, 2},
+                                           OutCase{"LinkWithForce", AtOut::Link, true, 2},
+                                           OutCase{"DanglingLink", AtOut::DanglingLink, false, 2},
+                                           OutCase{"DanglingLinkWithForce", AtOut::DanglingLink,
+                                                   true, 2},
+                                           OutCase{"FolderWithForce", AtOut::Folder, true, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // What the kernel holds for the process: the soft and hard limits of core files.
 QString coreLimits(qint64 pid)
