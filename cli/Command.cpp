@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
@@ -37,7 +38,13 @@ int Command::execute(const QStringList &arguments)
         printOut(helpText());
         return ExitOk;
     }
-    return run(parser);
+    const int code = run(parser);
+    // A script must not take a result that never arrived (a full disk) for success.
+    if (!m_outError.isEmpty())
+        return failed(translate(QStringLiteral("cli"), QStringLiteral("msg_outputfailed"),
+                                QStringLiteral("cannot write standard output: %1"))
+                          .arg(m_outError));
+    return code;
 }
 
 QStringList Command::usageLines() const
@@ -167,13 +174,21 @@ int Command::failed(const QString &message) const
 
 void Command::printOut(const QString &text) const
 {
-    writeText(m_io.out, text);
+    writeOut(text.toUtf8());
 }
 
 void Command::writeOut(const QByteArray &bytes) const
 {
-    if (m_io.out)
-        m_io.out->write(bytes);
+    if (!m_io.out || !m_outError.isEmpty())
+        return;
+    auto *file = qobject_cast<QFileDevice *>(m_io.out);
+    if (file) {
+        QString error;
+        if (!writeAll(*file, bytes, &error))
+            m_outError = error;
+    } else if (m_io.out->write(bytes) != bytes.size()) {
+        m_outError = m_io.out->errorString();
+    }
 }
 
 void Command::printErr(const QString &text) const

@@ -64,7 +64,8 @@ protected:
     // "lrvzq: message" on standard error; the exit code of bad usage or of a failed check.
     int usageError(const QString &message) const;
     int failed(const QString &message) const;
-    void printOut(const QString &text) const; // UTF-8, no line break added
+    // UTF-8, no line break added. A failed write makes the command fail with its reason.
+    void printOut(const QString &text) const;
     void writeOut(const QByteArray &bytes) const;
     void printErr(const QString &text) const;
     // The next line of standard input without its line break: passwords, never arguments.
@@ -78,6 +79,7 @@ private:
     QString m_name;
     QString m_description;
     CliIo m_io;
+    mutable QString m_outError; // why standard output did not take everything; nothing after it
 };
 
 } // namespace lrvzq::cli

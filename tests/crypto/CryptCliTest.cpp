@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -47,6 +49,12 @@ class CryptCli : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void write(const char *name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
 };
 
 TEST_F(CryptCli, FileRoundTripWithDefaultKey)
@@ -163,12 +171,6 @@ protected:
             ASSERT_TRUE(QDir().mkdir(path("out")));
         }
     }
-    void write(const char *name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     QStringList names() const
     {
         return QDir(dir.path())
@@ -220,6 +222,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, CryptCliOutput,
                                                    true, 2},
                                            OutCase{"FolderWithForce", AtOut::Folder, true, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A result that does not reach standard output (here /dev/full, as on a full disk) is a failure
+// with the system's reason, not an exit code 0.
+TEST_F(CryptCli, FullStandardOutputFailsWithItsReason)
+{
+    write("abc", "abc");
+    const QList<QStringList> commands{{"crypt", "encrypt-string"},
+                                      {"digest", "md5hex", path("abc")}};
+    for (const QStringList &args : commands) {
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(LRVZQ_CLI_PATH), args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write("geheim\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1) << args.join(' ').toStdString();
+        EXPECT_EQ(p.readAllStandardError().toStdString(),
+                  std::string("lrvzq: cannot write standard output: ") + std::strerror(ENOSPC)
+                      + "\n");
+    }
+}
 
 // What the kernel holds for the process: the soft and hard limits of core files.
 QString coreLimits(qint64 pid)
