@@ -23,4 +23,8 @@ struct CliIo
 // Writes text as UTF-8 without adding a line break; nothing when device is null.
 void writeText(QIODevice *device, const QString &text);
 
+// The next line of io.in without its line break. When io.in is a terminal, prompt goes to io.err
+// first and what is typed is not shown; from a pipe or a file the line is read as it is.
+QString readSecretLine(const CliIo &io, const QString &prompt);
+
 } // namespace lrvzq::cli

@@ -196,16 +196,24 @@ void Command::printErr(const QString &text) const
     writeText(m_io.err, text);
 }
 
-QString Command::readLine() const
+QString Command::readPassword(Secret which) const
 {
-    if (!m_io.in)
-        return {};
-    QByteArray line = m_io.in->readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    QString label;
+    switch (which) {
+    case Secret::Password:
+        label = translate(QStringLiteral("cli"), QStringLiteral("prompt_password"),
+                          QStringLiteral("Password"));
+        break;
+    case Secret::OldPassword:
+        label = translate(QStringLiteral("cli"), QStringLiteral("prompt_oldpassword"),
+                          QStringLiteral("Old password"));
+        break;
+    case Secret::NewPassword:
+        label = translate(QStringLiteral("cli"), QStringLiteral("prompt_newpassword"),
+                          QStringLiteral("New password"));
+        break;
+    }
+    return readSecretLine(m_io, label + QStringLiteral(": "));
 }
 
 QString Command::readAll() const

@@ -68,8 +68,10 @@ protected:
     void printOut(const QString &text) const;
     void writeOut(const QByteArray &bytes) const;
     void printErr(const QString &text) const;
-    // The next line of standard input without its line break: passwords, never arguments.
-    QString readLine() const;
+    // A password: the next line of standard input without its line break (passwords never come
+    // from arguments); from a terminal after a prompt on standard error and without echo.
+    enum class Secret { Password, OldPassword, NewPassword };
+    QString readPassword(Secret which = Secret::Password) const;
     QString readAll() const; // the rest of standard input as UTF-8
     // --workdir, else the working directory of the diary beside this tool. Empty with a message
     // when it cannot be found.

@@ -169,7 +169,7 @@ bool EntryCommand::logIn(const QCommandLineParser &parser, const QString &name, 
         *exitCode = failed(error);
         return false;
     }
-    const int r = loginUser(workingdir, name, readLine(), *user);
+    const int r = loginUser(workingdir, name, readPassword(), *user);
     if (r == LoginUnknownUser)
         *exitCode = usageError(QStringLiteral("no user account %1").arg(name));
     else if (r != LoginOk)

@@ -87,7 +87,7 @@ int UserCommand::listUsers(const QString &workingdir) const
 
 int UserCommand::addUser(const QString &workingdir, const QString &name) const
 {
-    const QString password = readLine();
+    const QString password = readPassword();
     QString reasons;
     if (!validateNewAccount(workingdir, name, password, password, &reasons))
         return usageError(
@@ -105,8 +105,8 @@ int UserCommand::addUser(const QString &workingdir, const QString &name) const
 // The old password is checked without logging in, so the diary's choice of the last user stays.
 int UserCommand::changePassword(const QString &workingdir, const QString &name) const
 {
-    const QString oldPassword = readLine();
-    const QString newPassword = readLine();
+    const QString oldPassword = readPassword(Secret::OldPassword);
+    const QString newPassword = readPassword(Secret::NewPassword);
     LoggedInUser user;
     const int checked = checkUserPassword(workingdir, name, oldPassword, user);
     if (checked == LoginUnknownUser)
