@@ -232,13 +232,12 @@ int EntryCommand::addEntry(const EntryStore &store, const QDate &date, const QSt
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
     const QByteArray body = bodyFromFile(in.readAll());
-    const int n = store.countEntriesOfDay(date);
     OpenedDiary state;
     state.title = title;
     QString error;
-    if (!store.saveEntry(n, date, body, EntryInfo::DefaultBackground, -1, state, &error))
+    if (!store.addEntry(date, body, EntryInfo::DefaultBackground, -1, state, &error))
         return failed(error);
-    printOut(QStringLiteral("%1\t%2\n").arg(date.toString(Qt::ISODate)).arg(n + 1));
+    printOut(QStringLiteral("%1\t%2\n").arg(date.toString(Qt::ISODate)).arg(state.entry + 1));
     return ExitOk;
 }
 

@@ -6,6 +6,7 @@
 // keeps every entry under its old number. Nothing is ever renamed over an existing file.
 #include "entries/EntryStore.h"
 
+#include "entries/AccountWriteLock.h"
 #include "entries/EntryFileOps.h"
 #include "lang/Translate.h"
 
@@ -109,6 +110,14 @@ bool moveEntry(RenameJournal &journal, const EntryNames &from, const EntryNames 
 DeleteResult EntryStore::deleteEntry(int n, const QDate &date) const
 {
     DeleteResult result;
+    QString reason;
+    AccountWriteLock lock(m_user.userdir);
+    if (!lock.acquire(&reason)
+        || !entryfs::staysInside(dayFolderPath(date), m_user.userdir, &reason)) {
+        result.ok = false;
+        result.error = deleteFailedText() + QLatin1Char(' ') + reason;
+        return result;
+    }
     const int count = countEntriesOfDay(date);
     if (count == 0 || n < 0 || n >= count) {
         result.ok = true; // nothing to delete
@@ -117,7 +126,6 @@ DeleteResult EntryStore::deleteEntry(int n, const QDate &date) const
     }
     const QString dayFolder = dayFolderPath(date);
     const EntryNames trash = trashOf(dayFolder, n);
-    QString reason;
     auto failed = [&](bool undone) {
         result.ok = false;
         result.error = deleteFailedText() + QLatin1Char(' ') + reason;

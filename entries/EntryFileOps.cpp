@@ -2,16 +2,19 @@
 
 #include "crypto/CipherKey.h"
 #include "crypto/TDCP_blowfish.h"
+#include "lang/Translate.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lrvzq::entryfs {
@@ -76,28 +79,101 @@ bool createPrivateFolder(const QString &path, QString *error)
     return true;
 }
 
+QString temporaryPathFor(const QString &target)
+{
+    const QFileInfo fi(target);
+    const QString tag = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString suffix = fi.suffix();
+    const QString base = suffix.isEmpty() ? fi.fileName() : fi.completeBaseName();
+    const QString name = base + QLatin1Char('.') + tag
+                         + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix)
+                         + QLatin1String(".tmp");
+    return QDir(fi.path()).filePath(name);
+}
+
+int createNewFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail(error, path, errnoText());
+        return -1;
+    }
+    // The umask may only have taken bits away; set through the descriptor, never through a name.
+    ::fchmod(fd, 0600);
+    return fd;
+}
+
 namespace {
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes, bool flush, QString *error)
 {
     if (!allowed(FileStep::WriteFile, path, error))
         return false;
-    QFile file(path);
-    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner))
-        return fail(error, path, file.errorString());
-    file.setPermissions(owner);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(error, path, file.errorString());
-    if (flush && ::fsync(file.handle()) != 0)
+    const int fd = createNewFile(path, error);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
+    const QString reason = written ? QString() : errnoText();
+    if (::close(fd) != 0 && written)
         return fail(error, path, errnoText());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, path, file.errorString());
-    return true;
+    return written || fail(error, path, reason);
+}
+
+QString outsideText(const QString &path)
+{
+    return translate(QStringLiteral("entrystore"), QStringLiteral("msg_linkoutside"),
+                     QStringLiteral("%1 is a link that leads out of the account folder; nothing is "
+                                    "written through it."))
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
+
+bool staysInside(const QString &path, const QString &folder, QString *error)
+{
+    // Without the trailing "/" a link to a folder is seen as the link itself.
+    const QString clean = QDir::cleanPath(path);
+    const QFileInfo fi(clean);
+    if (!fi.isSymLink())
+        return true;
+    const QString target = fi.canonicalFilePath();
+    const QString root = QFileInfo(QDir::cleanPath(folder)).canonicalFilePath();
+    if (!target.isEmpty() && !root.isEmpty()
+        && (target == root || target.startsWith(root + QLatin1Char('/'))))
+        return true;
+    if (error)
+        *error = outsideText(clean);
+    return false;
+}
+
+bool isNoLink(const QString &path, QString *error)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QFileInfo(clean).isSymLink())
+        return true;
+    if (error)
+        *error = translate(QStringLiteral("entrystore"), QStringLiteral("msg_link"),
+                           QStringLiteral("%1 is a link; nothing is written through it."))
+                     .arg(QDir::toNativeSeparators(clean));
+    return false;
+}
 
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
 {

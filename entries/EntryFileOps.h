@@ -17,11 +17,22 @@ void setFileStepHook(FileStepHook hook);
 
 // A folder readable by its owner only (0700); an existing folder is fine.
 [[nodiscard]] bool createPrivateFolder(const QString &path, QString *error);
-// Writes bytes to path (0600, created or truncated), flushed to the disk before it returns.
+// A name beside target that no other writer uses: "diary0.zqd" gives "diary0.<random>.zqd.tmp".
+QString temporaryPathFor(const QString &target);
+// Creates path as a new file (0600) and opens it for writing; never opens an existing file or
+// follows a link. The descriptor, or -1 with error set. Not a hooked step: the callers' write is.
+int createNewFile(const QString &path, QString *error);
+// Writes bytes to the new file path (0600; an existing file or link there is an error), flushed to
+// the disk before it returns.
 [[nodiscard]] bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error);
 // The same without the flush: one syncFileSystem() after a batch costs what one flush does, not one
 // per file. Until then a crash may leave the file empty or partly written.
 [[nodiscard]] bool writeFileCached(const QString &path, const QByteArray &bytes, QString *error);
+// False (error names path) when path is a link that leads out of folder, or nowhere. Paths that are
+// no link, or links that stay inside folder, pass.
+[[nodiscard]] bool staysInside(const QString &path, const QString &folder, QString *error);
+// False (error names path) when path is a link, wherever it leads.
+[[nodiscard]] bool isNoLink(const QString &path, QString *error);
 // A second name for an existing file (used to keep the previous body while a save completes).
 [[nodiscard]] bool linkFile(const QString &from, const QString &to, QString *error);
 // Atomic replace of to by from.

@@ -2,6 +2,7 @@
 #include "entries/EntryStore.h"
 
 #include "crypto/Digests.h"
+#include "entries/AccountWriteLock.h"
 #include "entries/EntryFileOps.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -38,6 +39,10 @@ Prepared prepareInfo(const QString &path, const QString &section, const QString 
         return Prepared::NothingToDo;
     const QByteArray out = entryfs::encryptBytes(CodePage::encode(IniFile::join(lines)));
     const QString waiting = path + kWaitingSuffix;
+    // The name is fixed so the login can find it; what an earlier change left there goes first.
+    const QFileInfo left(waiting);
+    if ((left.exists() || left.isSymLink()) && !entryfs::removeFile(waiting, error))
+        return Prepared::Failed;
     if (out.isEmpty() || !entryfs::writeFileCached(waiting, out, error)) {
         QString ignored;
         (void)entryfs::removeFile(waiting, &ignored);
@@ -52,6 +57,10 @@ EntrySecretsUpdate::EntrySecretsUpdate(const EntryStore &store, QList<QPair<QStr
     : m_store(store), m_values(std::move(values))
 {
 }
+
+EntrySecretsUpdate::~EntrySecretsUpdate() = default;
+EntrySecretsUpdate::EntrySecretsUpdate(EntrySecretsUpdate &&) noexcept = default;
+EntrySecretsUpdate &EntrySecretsUpdate::operator=(EntrySecretsUpdate &&) noexcept = default;
 
 EntrySecretsUpdate EntrySecretsUpdate::password(const EntryStore &store, const QString &newPassword)
 {
@@ -69,12 +78,26 @@ bool EntrySecretsUpdate::prepare(const EntryStore::Progress &progress, QString *
 {
     m_prepared.clear();
     m_failures.clear();
+    const QString userdir = m_store.user().userdir;
+    if (!m_lock)
+        m_lock = std::make_unique<AccountWriteLock>(userdir);
+    QString reason;
+    if (!m_lock->acquire(&reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
     diaryResults all;
     m_store.listAllEntries(nullptr, &all);
     const int total = int(all.size());
     for (int i = 0; i < total; ++i) {
         const QString path = m_store.infoPath(all[i].datum, all[i].entry);
-        QString reason;
+        if (!entryfs::staysInside(m_store.dayFolderPath(all[i].datum), userdir, &reason)
+            || !entryfs::staysInside(path, userdir, &reason)) {
+            if (!m_failures.contains(reason))
+                m_failures.append(reason);
+            continue;
+        }
         switch (prepareInfo(path, dayFolderName(all[i].datum), m_store.user().username, m_values,
                             &reason)) {
         case Prepared::Written: m_prepared.append(path); break;
@@ -84,8 +107,7 @@ bool EntrySecretsUpdate::prepare(const EntryStore::Progress &progress, QString *
         if (progress)
             progress(i + 1, total);
     }
-    QString reason;
-    if (!m_prepared.isEmpty() && !entryfs::syncFileSystem(m_store.user().userdir, &reason))
+    if (!m_prepared.isEmpty() && !entryfs::syncFileSystem(userdir, &reason))
         m_failures.append(reason);
     if (error)
         *error = m_failures.join(QLatin1Char('\n'));
@@ -112,6 +134,7 @@ bool EntrySecretsUpdate::commit(QString *error)
         }
         m_prepared.clear();
     }
+    m_lock.reset();
     if (error)
         *error = problems.join(QLatin1Char('\n'));
     return problems.isEmpty();
@@ -123,6 +146,7 @@ void EntrySecretsUpdate::discard()
     for (const QString &path : std::as_const(m_prepared))
         (void)entryfs::removeFile(path + kWaitingSuffix, &ignored);
     m_prepared.clear();
+    m_lock.reset();
 }
 
 // --- clean-up after a crash ---
@@ -158,10 +182,12 @@ bool matchesBody(const InfoDigests &d, const QString &bodyFile)
 int finishInterruptedSaves(const QDir &day, const QString &section, QStringList *report)
 {
     int handled = 0;
-    static const QRegularExpression waiting(QStringLiteral("^diary(\\d+)\\.info\\.tmp$"));
+    // "diaryN.<random>.info.tmp", or "diaryN.info.tmp" as older versions named it.
+    static const QRegularExpression waiting(
+        QStringLiteral("^diary(\\d+)(?:\\.[0-9a-z]+)?\\.info\\.tmp$"));
     for (const QString &name : day.entryList({QStringLiteral("diary*.info.tmp")}, QDir::Files)) {
         const auto m = waiting.match(name);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || QFileInfo(day.filePath(name)).isSymLink())
             continue;
         const QString stem = day.filePath(QStringLiteral("diary") + m.captured(1));
         const QString body = stem + QLatin1String(".zqd");
@@ -205,11 +231,14 @@ int settleLeftovers(const QDir &day, const QString &pattern,
                     const char *kept, QStringList *report)
 {
     int handled = 0;
-    for (const QString &name : day.entryList({pattern}, QDir::Files)) {
+    for (const QString &name : day.entryList({pattern}, QDir::Files | QDir::System)) {
         const QString leftover = day.filePath(name);
         const QString target = leftover.chopped(4);
         QString ignored;
-        if (keep(leftover, target) && entryfs::renameReplacing(leftover, target, &ignored))
+        // Only a plain file is put in place of an entry's file, never a link.
+        const QFileInfo fi(leftover);
+        if (fi.isFile() && !fi.isSymLink() && keep(leftover, target)
+            && entryfs::renameReplacing(leftover, target, &ignored))
             report->append(QLatin1String(kept).arg(target));
         else if (entryfs::removeFile(leftover, &ignored))
             report->append(QStringLiteral("removed %1").arg(leftover));
@@ -310,10 +339,13 @@ int finishInterruptedDeletes(const QDir &day, QStringList *report)
         closeGaps(day, report);
     int handled = 0;
     QString ignored;
-    for (const QString &name : day.entryList({QStringLiteral("diary*.del")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QDir::Filters everything = QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &name : day.entryList({QStringLiteral("diary*.del")}, everything)) {
         const QString path = day.filePath(name);
-        const bool ok = QFileInfo(path).isDir() ? entryfs::removeTree(path, &ignored)
-                                                : entryfs::removeFile(path, &ignored);
+        const QFileInfo fi(path);
+        // A link is removed itself; what it points to is never emptied.
+        const bool ok = fi.isDir() && !fi.isSymLink() ? entryfs::removeTree(path, &ignored)
+                                                      : entryfs::removeFile(path, &ignored);
         if (ok) {
             report->append(QStringLiteral("removed %1").arg(path));
             ++handled;
@@ -325,7 +357,9 @@ int finishInterruptedDeletes(const QDir &day, QStringList *report)
 int removeStaleTemporaries(const QDir &day, QStringList *report)
 {
     int handled = 0;
-    for (const QString &name : day.entryList({QStringLiteral("diary*.tmp")}, QDir::Files)) {
+    // QDir::System lists links that lead nowhere, too.
+    for (const QString &name :
+         day.entryList({QStringLiteral("diary*.tmp")}, QDir::Files | QDir::System)) {
         QString ignored;
         if (entryfs::removeFile(day.filePath(name), &ignored)) {
             report->append(QStringLiteral("removed %1").arg(day.filePath(name)));
@@ -341,11 +375,20 @@ int EntryStore::cleanUpAfterCrash(QString *report) const
 {
     QStringList lines;
     int handled = 0;
-    if (!m_user.userdir.isEmpty()) {
+    AccountWriteLock lock(m_user.userdir);
+    QString reason;
+    const bool locked = !m_user.userdir.isEmpty() && lock.acquire(&reason);
+    if (!reason.isEmpty())
+        lines.append(reason); // another writer is busy: the next login cleans up
+    if (locked) {
         const QDir userDir(m_user.userdir);
         for (const QString &folder : userDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (!parseDayFolderName(folder).isValid())
                 continue;
+            if (!entryfs::staysInside(userDir.filePath(folder), m_user.userdir, &reason)) {
+                lines.append(reason);
+                continue;
+            }
             const QDir day(userDir.filePath(folder));
             handled += finishInterruptedSecretChanges(day, folder, m_user, &lines);
             handled += finishInterruptedSaves(day, folder, &lines);

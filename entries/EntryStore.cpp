@@ -1,11 +1,13 @@
 #include "entries/EntryStore.h"
 
 #include "crypto/Digests.h"
+#include "entries/AccountWriteLock.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryFileOps.h"
 #include "entries/EntryMessages.h"
 #include "platform/CodePage.h"
 #include "lang/Language.h"
+#include "lang/Translate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -230,57 +232,134 @@ bool restoreBody(bool hadBody, const QString &backup, const QString &body)
 
 } // namespace
 
-bool EntryStore::storeEntryFiles(int n, const QDate &date, const QByteArray &body, EntryInfo info,
-                                 QString *error) const
+namespace {
+
+// A name that is there, even as a link that leads nowhere.
+bool nameTaken(const QString &path)
 {
-    QString reason;
-    auto failed = [&](const QStringList &leftovers) {
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+QString numberTakenText(const QString &body)
+{
+    return translate(QStringLiteral("entrystore"), QStringLiteral("msg_numbertaken"),
+                     QStringLiteral("%1 was created by another program meanwhile; the entry was "
+                                    "not stored."))
+        .arg(QDir::toNativeSeparators(body));
+}
+
+// Tries after the first for a new entry whose number turned out to be taken.
+constexpr int kMaxNumberTries = 100;
+
+} // namespace
+
+bool EntryStore::entryPathsStayInside(const QDate &date, int n, QString *reason) const
+{
+    return entryfs::staysInside(dayFolderPath(date), m_user.userdir, reason)
+           && entryfs::staysInside(bodyPath(date, n), m_user.userdir, reason)
+           && entryfs::staysInside(infoPath(date, n), m_user.userdir, reason);
+}
+
+bool EntryStore::storeLocked(int *n, const QDate &date, const QByteArray &body, EntryInfo info,
+                             bool newEntry, QString *reason) const
+{
+    QStringList leftovers;
+    auto failed = [&] {
         QString ignored;
-        for (const QString &p : leftovers)
+        for (const QString &p : std::as_const(leftovers))
             (void)entryfs::removeFile(p, &ignored);
-        if (error)
-            *error = saveFailure(reason);
         return false;
     };
-    if (m_user.userdir.isEmpty() || !date.isValid() || n < 0) {
-        reason = QStringLiteral("(no user or no valid day)");
-        return failed({});
-    }
-    const QString bodyFile = bodyPath(date, n), infoFile = infoPath(date, n);
-    const QString bodyTmp = bodyFile + QLatin1String(".tmp"), infoTmp = infoFile + QLatin1String(".tmp");
-    const QString backup = bodyFile + QLatin1String(".bak");
-
+    if (!entryPathsStayInside(date, *n, reason))
+        return false;
     QByteArray encryptedBody = body;
     if (!entryfs::encryptInPlace(encryptedBody)) {
-        reason = QStringLiteral("(the cipher could not be keyed)");
-        return failed({});
+        *reason = QStringLiteral("(the cipher could not be keyed)");
+        return false;
     }
     info.sha1 = sha1OfBytes(encryptedBody);
     info.md5 = md5OfBytes(encryptedBody);
 
-    // 1. Both new files complete under temporary names; the entry on the disk is untouched.
-    if (!entryfs::createPrivateFolder(dayFolderPath(date), &reason)
-        || !entryfs::writeFileDurably(bodyTmp, encryptedBody, &reason))
-        return failed({bodyTmp});
-    if (!entryfs::writeFileDurably(infoTmp, encryptedInfo(info, date), &reason))
-        return failed({bodyTmp, infoTmp});
+    // 1. Both new files complete under names of their own; the entry on the disk is untouched.
+    QString bodyFile = bodyPath(date, *n);
+    const QString bodyTmp = entryfs::temporaryPathFor(bodyFile);
+    QString infoTmp = entryfs::temporaryPathFor(infoPath(date, *n));
+    if (!entryfs::createPrivateFolder(dayFolderPath(date), reason))
+        return false;
+    leftovers = {bodyTmp};
+    if (!entryfs::writeFileDurably(bodyTmp, encryptedBody, reason))
+        return failed();
+    leftovers.append(infoTmp);
+    if (!entryfs::writeFileDurably(infoTmp, encryptedInfo(info, date), reason))
+        return failed();
     // 2. A second name for the previous body, so it can come back if the pair cannot be completed.
-    const bool hadBody = QFileInfo(bodyFile).isFile();
-    if (hadBody && (!entryfs::removeFile(backup, &reason) || !entryfs::linkFile(bodyFile, backup, &reason)))
-        return failed({bodyTmp, infoTmp});
+    const QString backup = bodyFile + QLatin1String(".bak");
+    const bool hadBody = !newEntry && QFileInfo(bodyFile).isFile();
+    if (hadBody
+        && (!entryfs::removeFile(backup, reason) || !entryfs::linkFile(bodyFile, backup, reason)))
+        return failed();
     // 3. Body first, information file last: an interruption in between is detected by the digests.
-    if (!entryfs::renameReplacing(bodyTmp, bodyFile, &reason))
-        return failed({bodyTmp, infoTmp, backup});
-    if (!entryfs::renameReplacing(infoTmp, infoFile, &reason)) {
+    // A body that is new never replaces one another writer put there; a new entry takes the next
+    // number instead, its waiting information file following it so the login finds the pair.
+    if (hadBody) {
+        leftovers.append(backup);
+        if (!entryfs::renameReplacing(bodyTmp, bodyFile, reason))
+            return failed();
+    } else {
+        for (int tries = 0; !entryfs::renameNoReplace(bodyTmp, bodyFile, reason); ++tries) {
+            if (!nameTaken(bodyFile))
+                return failed();
+            if (!newEntry || tries == kMaxNumberTries) {
+                *reason = numberTakenText(bodyFile);
+                return failed();
+            }
+            ++*n;
+            bodyFile = bodyPath(date, *n);
+            const QString moved = entryfs::temporaryPathFor(infoPath(date, *n));
+            if (!entryfs::staysInside(infoPath(date, *n), m_user.userdir, reason)
+                || !entryfs::renameReplacingCached(infoTmp, moved, reason))
+                return failed();
+            leftovers.replace(1, infoTmp = moved);
+        }
+    }
+    if (!entryfs::renameReplacing(infoTmp, infoPath(date, *n), reason)) {
         // If even that fails, the waiting information file lets the next login complete the save.
         if (!restoreBody(hadBody, backup, bodyFile))
-            return failed({});
-        return failed({infoTmp, backup});
+            return false;
+        leftovers.removeFirst();
+        return failed();
     }
     QString ignored; // a backup left behind is removed at the next login
     if (hadBody)
         (void)entryfs::removeFile(backup, &ignored);
     return true;
+}
+
+bool EntryStore::storeEntryFiles(int n, const QDate &date, const QByteArray &body, EntryInfo info,
+                                 QString *error) const
+{
+    QString reason;
+    if (m_user.userdir.isEmpty() || !date.isValid() || n < 0) {
+        reason = QStringLiteral("(no user or no valid day)");
+    } else {
+        AccountWriteLock lock(m_user.userdir);
+        if (lock.acquire(&reason) && storeLocked(&n, date, body, std::move(info), false, &reason))
+            return true;
+    }
+    if (error)
+        *error = saveFailure(reason);
+    return false;
+}
+
+void EntryStore::markSaved(OpenedDiary &state, const QDate &date, int n, const EntryInfo &info)
+{
+    state.openedday = dayFolderName(date);
+    state.openeddate = date;
+    state.entry = n;
+    state.opened = true;
+    state.changed = false;
+    state.aboutEntry = aboutEntryFrom(info);
 }
 
 bool EntryStore::saveEntry(int n, const QDate &date, const QByteArray &body, int bgColor,
@@ -289,12 +368,7 @@ bool EntryStore::saveEntry(int n, const QDate &date, const QByteArray &body, int
     const EntryInfo info = infoForSave(state, bgColor, addindex);
     if (!storeEntryFiles(n, date, body, info, error))
         return false;
-    state.openedday = dayFolderName(date);
-    state.openeddate = date;
-    state.entry = n;
-    state.opened = true;
-    state.changed = false;
-    state.aboutEntry = aboutEntryFrom(info);
+    markSaved(state, date, n, info);
     return true;
 }
 
@@ -305,16 +379,44 @@ bool EntryStore::saveEntry(int n, const QDate &date, const QTextDocument &doc, i
                      state, error);
 }
 
+bool EntryStore::addEntry(const QDate &date, const QByteArray &body, int bgColor, int addindex,
+                          OpenedDiary &state, QString *error) const
+{
+    QString reason;
+    const EntryInfo info = infoForSave(state, bgColor, addindex);
+    if (m_user.userdir.isEmpty() || !date.isValid()) {
+        reason = QStringLiteral("(no user or no valid day)");
+    } else {
+        AccountWriteLock lock(m_user.userdir);
+        if (lock.acquire(&reason)) {
+            int n = countEntriesOfDay(date);
+            if (storeLocked(&n, date, body, info, true, &reason)) {
+                markSaved(state, date, n, info);
+                return true;
+            }
+        }
+    }
+    if (error)
+        *error = saveFailure(reason);
+    return false;
+}
+
 bool EntryStore::writeEntryInfo(int n, const QDate &date, int bgColor, int addindex,
                                 OpenedDiary &state, QString *error) const
 {
     EntryInfo info = infoForSave(state, bgColor, addindex);
+    const QString infoFile = infoPath(date, n), infoTmp = entryfs::temporaryPathFor(infoFile);
+    QString reason, ignored;
+    AccountWriteLock lock(m_user.userdir);
+    if (!lock.acquire(&reason) || !entryPathsStayInside(date, n, &reason)
+        || !entryfs::createPrivateFolder(dayFolderPath(date), &reason)) {
+        if (error)
+            *error = saveFailure(reason);
+        return false;
+    }
     info.sha1 = sha1OfFile(bodyPath(date, n));
     info.md5 = md5OfFile(bodyPath(date, n));
-    const QString infoFile = infoPath(date, n), infoTmp = infoFile + QLatin1String(".tmp");
-    QString reason, ignored;
-    if (!entryfs::createPrivateFolder(dayFolderPath(date), &reason)
-        || !entryfs::writeFileDurably(infoTmp, encryptedInfo(info, date), &reason)
+    if (!entryfs::writeFileDurably(infoTmp, encryptedInfo(info, date), &reason)
         || !entryfs::renameReplacing(infoTmp, infoFile, &reason)) {
         (void)entryfs::removeFile(infoTmp, &ignored);
         if (error)

@@ -8,21 +8,27 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTextDocument;
 
 namespace lrvzq {
 
+class AccountWriteLock;
+
 // The encrypted entries of one user: per day a folder userdir + "m.d.yyyy/" with the body
 // "diary" + n + ".zqd" and the information file "diary" + n + ".info", both encrypted whole with the
 // fixed cipher, in memory (no plain text ever reaches the disk).
 //
-// Saving is crash-safe: both new files are written completely under temporary names
-// ("diaryN.zqd.tmp", "diaryN.info.tmp"), flushed, and only then renamed over the old ones, body
-// first, information file last. If the process dies between the two renames the new body sits
-// beside the old information file; the digest check then refuses the pair, and the next
-// cleanUpAfterCrash() completes the save from the waiting "diaryN.info.tmp" (whose digests match
+// Saving is crash-safe: both new files are written completely under temporary names of their own
+// ("diaryN.<random>.zqd.tmp", "diaryN.<random>.info.tmp"), flushed, and only then renamed over the
+// old ones, body first, information file last. If the process dies between the two renames the new
+// body sits beside the old information file; the digest check then refuses the pair, and the next
+// cleanUpAfterCrash() completes the save from the waiting information file (whose digests match
 // the new body). A failure inside the process puts the previous body back.
+//
+// Every operation that changes the files holds the account's write lock (AccountWriteLock), and
+// none writes through a link that leads out of userdir: such a day folder or entry file is refused.
 class EntryStore
 {
 public:
@@ -82,6 +88,11 @@ public:
     // The same with the body and page colour taken from a document.
     [[nodiscard]] bool saveEntry(int n, const QDate &date, const QTextDocument &doc, int addindex,
                                  OpenedDiary &state, QString *error = nullptr) const;
+    // A new entry of the day with the next free number, taken while the account is locked and with
+    // a rename that never replaces an entry another program wrote meanwhile. On success state.entry
+    // holds the number; otherwise as saveEntry.
+    [[nodiscard]] bool addEntry(const QDate &date, const QByteArray &body, int bgColor,
+                                int addindex, OpenedDiary &state, QString *error = nullptr) const;
     // Only the information file, with the digests of the body file on the disk.
     [[nodiscard]] bool writeEntryInfo(int n, const QDate &date, int bgColor, int addindex,
                                       OpenedDiary &state, QString *error = nullptr) const;
@@ -115,6 +126,12 @@ private:
 
     QDateTime now() const;
     EntryInfo infoForSave(const OpenedDiary &state, int bgColor, int addindex) const;
+    // False (reason names it) when the day folder or a file of entry n is a link out of userdir.
+    bool entryPathsStayInside(const QDate &date, int n, QString *reason) const;
+    // The steps of a save, with the account's write lock held; newEntry moves *n up while taken.
+    bool storeLocked(int *n, const QDate &date, const QByteArray &body, EntryInfo info,
+                     bool newEntry, QString *reason) const;
+    static void markSaved(OpenedDiary &state, const QDate &date, int n, const EntryInfo &info);
 };
 
 // Joins the listing's results to the caption order: for each caption the first result with it.
@@ -128,12 +145,17 @@ diaryResults resultsInCaptionOrder(const QStringList &captions, const diaryResul
 //              all of them are flushed to the disk together;
 //   the caller stores the new secrets in the account: from then on the new files are the valid ones;
 //   commit():  each is renamed into place, and the renames are flushed together.
-// discard() removes the new files instead. After a crash, cleanUpAfterCrash() at the next login puts
-// a waiting "diaryN.info.new" into place when it carries the secrets of the user who logged in, and
-// removes it otherwise.
+// discard() removes the new files instead. The account's write lock is held from prepare() until
+// commit() or discard(), around the caller's write of the account. After a crash,
+// cleanUpAfterCrash() at the next login puts a waiting "diaryN.info.new" into place when it carries
+// the secrets of the user who logged in, and removes it otherwise.
 class EntrySecretsUpdate
 {
 public:
+    ~EntrySecretsUpdate();
+    EntrySecretsUpdate(EntrySecretsUpdate &&) noexcept;
+    EntrySecretsUpdate &operator=(EntrySecretsUpdate &&) noexcept;
+
     static EntrySecretsUpdate password(const EntryStore &store, const QString &newPassword);
     static EntrySecretsUpdate question(const EntryStore &store, const QString &question,
                                        const QString &answer);
@@ -155,6 +177,7 @@ private:
     QList<QPair<QString, QString>> m_values;
     QStringList m_prepared; // information files with a waiting ".new"
     QStringList m_failures;
+    std::unique_ptr<AccountWriteLock> m_lock;
 };
 
 } // namespace lrvzq

@@ -85,6 +85,49 @@ TEST_F(EntryCli, AddShowListAndVerify)
     EXPECT_TRUE(r.out.isEmpty());
 }
 
+// Two writers adding to the same day at once: every reported entry is on the disk with its own
+// information file.
+TEST_F(EntryCli, ConcurrentAddsKeepEveryEntry)
+{
+    const QString text = work.writeFile("text.txt", "written at the same time\n");
+    // Each writer adds its entries one after the other, titled by writer and number.
+    const QString loop = QStringLiteral(
+        "for i in $(seq 20); do printf 'secret\\n' | \"$1\" --workdir \"$2\" entry add --user anna "
+        "--date 2013-05-12 --title \"$3$i\" \"$4\" || exit 1; done");
+    QProcess writers[2];
+    const char *names[2] = {"A", "B"};
+    for (int w = 0; w < 2; ++w)
+        writers[w].start("/bin/sh", {"-c", loop, "sh", QStringLiteral(LRVZQ_CLI_PATH),
+                                     work.path() + "users", names[w], text});
+    QStringList reported;
+    for (QProcess &p : writers) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        reported += QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    reported.sort();
+    QStringList numbers;
+    for (int n = 1; n <= 40; ++n)
+        numbers.append(QStringLiteral("2013-05-12\t%1").arg(n));
+    numbers.sort();
+    EXPECT_EQ(reported, numbers); // every number reported once
+
+    QStringList titles = lrvzq({"entry", "list", "--user", "anna"}).out.split('\n', Qt::SkipEmptyParts);
+    for (QString &line : titles)
+        line = line.section('\t', 2);
+    titles.sort();
+    QStringList expected;
+    for (const char *name : names) {
+        for (int i = 1; i <= 20; ++i)
+            expected.append(QLatin1String(name) + QString::number(i));
+    }
+    expected.sort();
+    EXPECT_EQ(titles, expected);
+    const CliRun verify = lrvzq({"entry", "verify", "--user", "anna"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString();
+    EXPECT_TRUE(verify.out.endsWith("40 entries checked, 0 with problems\n")) << verify.out.toStdString();
+}
+
 TEST_F(EntryCli, RefusesWrongPasswordAndBadUsage)
 {
     const QString plain = work.writeFile("plain.txt", "x");

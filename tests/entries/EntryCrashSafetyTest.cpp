@@ -42,6 +42,13 @@ bool save(const EntryStore &store, int n, const char *text)
     return store.saveEntry(n, kDay, rtfBody(QLatin1String(text)), 16777215, -1, state, &error);
 }
 
+bool add(const EntryStore &store, const char *text)
+{
+    OpenedDiary state;
+    QString error;
+    return store.addEntry(kDay, rtfBody(QLatin1String(text)), 16777215, -1, state, &error);
+}
+
 bool remove(const EntryStore &store, int n)
 {
     return store.deleteEntry(n, kDay).ok;
@@ -51,6 +58,8 @@ const Scenario kScenarios[] = {
     {"saveNew", {"e0"}, [](const EntryStore &s) { return save(s, 1, "new"); }, {"e0", "new"}},
     {"saveFirst", {}, [](const EntryStore &s) { return save(s, 0, "new"); }, {"new"}},
     {"overwrite", {"e0", "e1"}, [](const EntryStore &s) { return save(s, 1, "v2"); }, {"e0", "v2"}},
+    {"addFirst", {}, [](const EntryStore &s) { return add(s, "new"); }, {"new"}},
+    {"addThird", {"e0", "e1"}, [](const EntryStore &s) { return add(s, "new"); }, {"e0", "e1", "new"}},
     {"deleteOnly", {"e0"}, [](const EntryStore &s) { return remove(s, 0); }, {}},
     {"deleteFirstOfThree", {"e0", "e1", "e2"}, [](const EntryStore &s) { return remove(s, 0); }, {"e1", "e2"}},
     {"deleteSecondOfFour", {"e0", "e1", "e2", "e3"}, [](const EntryStore &s) { return remove(s, 1); },
