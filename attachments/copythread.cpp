@@ -1,10 +1,13 @@
 #include "attachments/copythread.h"
 
+#include "entries/EntryFileOps.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
+
+#include <unistd.h>
 
 namespace lrvzq {
 
@@ -80,6 +83,28 @@ void copythread::run()
     m_progress.finishedCurrentAction = true;
 }
 
+bool copythread::stop(const QString &error)
+{
+    m_progress.setErrorText(error);
+    m_progress.failed = true;
+    m_progress.abortCurrentAction = true;
+    return false;
+}
+
+bool copythread::targetStaysInside(const QString &to, QString *error) const
+{
+    const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
+    if (insideFolder.isEmpty())
+        return entryfs::isNoLink(target, error)
+               && entryfs::isNoLink(QFileInfo(target).path(), error);
+    const QString root = QDir::cleanPath(QFileInfo(insideFolder).absoluteFilePath());
+    for (QString p = target; p.startsWith(root + QLatin1Char('/')); p = QFileInfo(p).path()) {
+        if (!entryfs::staysInside(p, root, error))
+            return false;
+    }
+    return true;
+}
+
 bool copythread::copyOne(const QString &from, const QString &to)
 {
     QFile in(from);
@@ -88,29 +113,31 @@ bool copythread::copyOne(const QString &from, const QString &to)
     m_progress.setCurFileName(QFileInfo(from).fileName());
     m_progress.percentFile = 0.0;
 
+    QString error;
     const QFileInfo toInfo(to);
-    if (!QDir().mkpath(toInfo.absolutePath())) {
-        m_progress.setErrorText(QStringLiteral("Cannot create folder %1").arg(toInfo.absolutePath()));
-        m_progress.failed = true;
-        m_progress.abortCurrentAction = true;
-        return false;
-    }
+    if (!targetStaysInside(to, &error))
+        return stop(error);
+    if (!QDir().mkpath(toInfo.absolutePath()))
+        return stop(QStringLiteral("Cannot create folder %1").arg(toInfo.absolutePath()));
     const bool existed = toInfo.exists();
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        m_progress.setErrorText(in.isOpen() ? out.errorString() : in.errorString());
-        m_progress.failed = true;
-        m_progress.abortCurrentAction = true;
-        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        return stop(in.errorString());
+    const QString temporary = entryfs::temporaryPathFor(to);
+    const int fd = entryfs::createNewFile(temporary, &error);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return stop(fd < 0 ? error : out.errorString());
     }
-    if (!copyBlocks(in, out, in.size())) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        m_progress.setErrorText(out.errorString());
-        m_progress.failed = true;
-        m_progress.abortCurrentAction = true;
+    bool ok = copyBlocks(in, out, in.size());
+    if (ok && (!out.flush() || ::fsync(out.handle()) != 0))
+        ok = stop(out.errorString());
+    out.close();
+    if (ok && !entryfs::renameReplacing(temporary, to, &error))
+        ok = stop(error);
+    if (!ok) {
+        QFile::remove(temporary);
         return false;
     }
     m_progress.percentFile = 100.0;
@@ -122,7 +149,7 @@ bool copythread::copyOne(const QString &from, const QString &to)
     return true;
 }
 
-bool copythread::copyBlocks(QFile &in, QSaveFile &out, qint64 size)
+bool copythread::copyBlocks(QFile &in, QFile &out, qint64 size)
 {
     QByteArray block;
     qint64 done = 0;
@@ -134,12 +161,8 @@ bool copythread::copyBlocks(QFile &in, QSaveFile &out, qint64 size)
             QThread::msleep(20);
         block = in.read(BlockSize);
         const bool readFailed = block.isEmpty() && in.error() != QFileDevice::NoError;
-        if (readFailed || out.write(block) != block.size()) {
-            m_progress.setErrorText(readFailed ? in.errorString() : out.errorString());
-            m_progress.failed = true;
-            m_progress.abortCurrentAction = true;
-            return false;
-        }
+        if (readFailed || out.write(block) != block.size())
+            return stop(readFailed ? in.errorString() : out.errorString());
         if (block.isEmpty())
             break; // the file shrank while we copied it
         done += block.size();

@@ -8,7 +8,6 @@
 #include <atomic>
 
 class QFile;
-class QSaveFile;
 
 namespace lrvzq {
 
@@ -38,11 +37,13 @@ private:
     QString m_errorText;
 };
 
-// Copies a list of files to a list of targets on its own thread. Each file is written under a
-// temporary name beside its target and renamed over the target only when complete, so an abort
-// never leaves a half file and never destroys a file that was there before. On abort or error it
-// removes only the targets it created itself, then the empty folders of delFolder. It never talks
-// to the user: the waiting window reads the progress and reports.
+// Copies a list of files to a list of targets on its own thread. Each file is written to a new file
+// (0600) under a temporary name of its own beside its target and renamed over the target only when
+// complete, so an abort never leaves a half file and never destroys a file that was there before.
+// Nothing is written through a link: a target that is one, or a folder on the way that leads out of
+// insideFolder, ends the copy like a write error. On abort or error it removes only the targets it
+// created itself, then the empty folders of delFolder. It never talks to the user: the waiting
+// window reads the progress and reports.
 class copythread : public QThread
 {
     Q_OBJECT
@@ -54,6 +55,9 @@ public:
     QStringList source;
     QStringList target; // same length and order as source
     QString delFolder;  // cleaned of empty folders after an abort; empty for none
+    // The folder the targets belong to (the account folder): no link below it on the way to a
+    // target may lead out of it. Empty: the target and its own folder may not be links at all.
+    QString insideFolder;
 
     // Targets this worker created (did not exist before), in order.
     QStringList createdFiles() const;
@@ -67,7 +71,9 @@ private:
     mutable QMutex m_createdLock;
 
     bool copyOne(const QString &from, const QString &to);
-    bool copyBlocks(QFile &in, QSaveFile &out, qint64 size);
+    bool copyBlocks(QFile &in, QFile &out, qint64 size);
+    bool targetStaysInside(const QString &to, QString *error) const;
+    bool stop(const QString &error);
     void cleanUpAfterAbort();
 };
 

@@ -89,6 +89,7 @@ TEST_F(CopyThread, CopiesEveryFileAndCreatesFolders)
     EXPECT_EQ(filesIn(out), (QStringList{"a.txt", "big.bin"}));
     EXPECT_EQ(test::TempWorkdir::readFile(out + "big.bin"), pattern(3 * copythread::BlockSize + 17, 3));
     EXPECT_EQ(progress.curFileName(), "big.bin");
+    EXPECT_EQ(QFileInfo(out + "a.txt").permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(CopyThread, PauseHoldsTheCopyAndProgressMovesWithinAFile)
@@ -187,6 +188,63 @@ TEST_F(CopyThread, WriteErrorEndsLikeAnAbortAndReportsIt)
     EXPECT_FALSE(progress.errorText().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out + "a.txt")); // its own copy removed
 }
+
+// Nothing is written through a link that leads out of the account: the copy ends like a write
+// error, naming the link, and the file it points to stays as it was.
+struct LinkCase
+{
+    const char *name;
+    QString link, linkTarget; // relative to the test folder
+    QString insideFolder;     // empty for none
+    QString target;           // the copy's target
+    bool refused;
+};
+
+void PrintTo(const LinkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CopyLinks : public CopyThread, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(CopyLinks, NeverWritesThroughALinkOut)
+{
+    const LinkCase &c = GetParam();
+    const QString victim = dir.writeFile("outside/photo.jpg", "outside the account");
+    dir.mkdir("acct/other/");
+    dir.mkdir(QFileInfo(c.link).path() + "/");
+    ASSERT_TRUE(QFile::link(dir.path() + c.linkTarget, dir.path() + c.link));
+    const QString source = dir.writeFile("src/photo.jpg", "the new attachment");
+    progress.reset();
+    worker = std::make_unique<copythread>(progress);
+    worker->source = {source};
+    worker->target = {dir.path() + c.target};
+    worker->insideFolder = c.insideFolder.isEmpty() ? QString() : dir.path() + c.insideFolder;
+    worker->start();
+    ASSERT_TRUE(waitFinished(progress));
+    worker->wait();
+    EXPECT_EQ(progress.failed, c.refused);
+    if (c.refused) {
+        EXPECT_TRUE(progress.errorText().contains(dir.path() + c.link)) << progress.errorText().toStdString();
+    } else {
+        EXPECT_EQ(test::TempWorkdir::readFile(dir.path() + c.target), "the new attachment");
+    }
+    EXPECT_EQ(test::TempWorkdir::readFile(victim), "outside the account");
+    EXPECT_EQ(filesIn(dir.path() + "outside"), QStringList{"photo.jpg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, CopyLinks,
+    ::testing::Values(
+        LinkCase{"targetFile", "acct/day/diary0/photo.jpg", "outside/photo.jpg", {}, "acct/day/diary0/photo.jpg", true},
+        LinkCase{"targetFolder", "acct/day/diary0", "outside", {}, "acct/day/diary0/photo.jpg", true},
+        LinkCase{"folderOutOfTheAccount", "acct/day", "outside", "acct", "acct/day/diary0/photo.jpg", true},
+        LinkCase{"targetFileInAccount", "acct/day/diary0/photo.jpg", "outside/photo.jpg", "acct",
+                 "acct/day/diary0/photo.jpg", true},
+        LinkCase{"folderWithinTheAccount", "acct/day", "acct/other", "acct", "acct/day/diary0/photo.jpg", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RemoveEmptyFolders, RemovesEmptyTreeButNeverFiles)
 {
