@@ -3,6 +3,7 @@
 #include "accounts/AccountNames.h"
 #include "accounts/AccountStore.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,6 @@
 namespace lrvzq {
 
 namespace {
-constexpr QFileDevice::Permissions kPrivateDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
 bool writeSecrets(const QString &userdir, const NewAccount &account, QString *error)
 {
     IniFile ini(userIniPath(userdir));
@@ -50,14 +48,14 @@ bool copyAvatar(const QString &userdir, const QString &picture, QString *error)
 
 int createAccount(const QString &workingdir, const NewAccount &account, QString *error)
 {
-    if (!isDirectAccountName(account.name) || !QDir().mkpath(workingdir)) {
+    if (!isDirectAccountName(account.name) || !makePrivatePath(workingdir)) {
         if (error)
             *error = QStringLiteral("cannot create the account folder");
         return AccountFailedUnknown;
     }
     const QString userdir = accountDirectory(workingdir, account.name);
-    // mkdir fails when the name is taken, so an existing account is never touched.
-    if (!QDir().mkdir(userdir, kPrivateDir)) {
+    // This fails when the name is taken, so an existing account is never touched.
+    if (!makePrivateDir(userdir)) {
         if (error)
             *error = QStringLiteral("cannot create %1").arg(userdir);
         return AccountFailedUnknown;

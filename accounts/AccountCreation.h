@@ -21,7 +21,8 @@ enum CreateAccountResult {
     AccountFailedAvatar = 2,  // the avatar could not be copied (msg_error_avatar)
 };
 
-// Creates the account folder (0700) with user.ini (0600) and the avatar. The caller has validated
+// Creates the account folder (0700, and any missing parent of it) with user.ini and the avatar
+// (0600), whatever the umask. The caller has validated
 // the input with validateNewAccount. On failure the half-made folder is removed again.
 [[nodiscard]] int createAccount(const QString &workingdir, const NewAccount &account,
                                 QString *error = nullptr);

@@ -28,6 +28,21 @@ void setError(QString *error, const QString &text)
 }
 } // namespace
 
+bool makePrivateDir(const QString &dir, QString *error)
+{
+    const QByteArray native = QFile::encodeName(dir);
+    // mkdir's mode passes through the umask; chmod does not.
+    if (::mkdir(native.constData(), 0700) == 0) {
+        if (::chmod(native.constData(), 0700) == 0)
+            return true;
+        const int code = errno;
+        ::rmdir(native.constData());
+        errno = code;
+    }
+    setError(error, QStringLiteral("%1: %2").arg(dir, systemError(errno)));
+    return false;
+}
+
 bool makePrivatePath(const QString &dir, QString *error)
 {
     const QString clean = QDir::cleanPath(QDir(dir).absolutePath());
@@ -35,21 +50,13 @@ bool makePrivatePath(const QString &dir, QString *error)
     QString path;
     for (const QString &part : parts) {
         path += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(path);
-        if (::mkdir(native.constData(), 0700) == 0) {
-            // mkdir's mode passes through the umask; chmod does not.
-            if (::chmod(native.constData(), 0700) != 0) {
-                setError(error, QStringLiteral("%1: %2").arg(path, systemError(errno)));
-                return false;
-            }
-            continue;
-        }
-        const int code = errno;
         struct stat st = {};
-        if (code == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
-        setError(error, QStringLiteral("%1: %2").arg(path, systemError(code)));
-        return false;
+        // Made by someone else meanwhile is as good as made here.
+        if (!makePrivateDir(path, error)
+            && !(::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)))
+            return false;
     }
     return true;
 }

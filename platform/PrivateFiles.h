@@ -11,6 +11,10 @@ namespace lrvzq {
 
 // Folders and files of the programs are their owner's only, whatever the umask of the process.
 
+// Creates the new folder dir with mode 0700; false when it exists (also as a link) or cannot be
+// made.
+[[nodiscard]] bool makePrivateDir(const QString &dir, QString *error = nullptr);
+
 // Creates dir and every missing parent with mode 0700; folders that exist keep their mode.
 [[nodiscard]] bool makePrivatePath(const QString &dir, QString *error = nullptr);
 

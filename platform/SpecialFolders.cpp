@@ -129,15 +129,10 @@ QString createPrivateTempDir(const QString &appName)
     const QString base = parent + QLatin1Char('/') + prefix + QString::number(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString dir = attempt == 0 ? base : base + QLatin1Char('.') + QString::number(attempt);
-        const QByteArray native = QFile::encodeName(dir);
-        // mkdir refuses an existing name, link or not; chmod undoes what the umask took away.
-        if (::mkdir(native.constData(), 0700) != 0)
+        // An existing name, link or not, is refused.
+        if (!makePrivateDir(dir))
             continue;
-        if (::chmod(native.constData(), 0700) != 0) {
-            ::rmdir(native.constData());
-            return QString();
-        }
-        removeAtExit(native);
+        removeAtExit(QFile::encodeName(dir));
         return withSlash(dir);
     }
     return QString();

@@ -6,6 +6,7 @@
 #include "startup/Startup.h"
 #include "platform/IniFile.h"
 #include "crypto/TDCP_blowfish.h"
+#include "tests/platform/UmaskGuard.h"
 
 #include <QFileInfo>
 
@@ -204,6 +205,21 @@ TEST_F(AccountFixture, CreatedAccountIsPrivate)
               encryptSecret(QStringLiteral("Secret1")));
     // No per-run language override: no empty langcode that would hide the default.
     EXPECT_FALSE(ini.valueExists(QStringLiteral("General"), QStringLiteral("langcode")));
+}
+
+TEST_F(AccountFixture, CreatedAccountIsPrivateWhateverTheUmask)
+{
+    const lrvzq::test::UmaskGuard open(0);
+    const QString fresh = path(QStringLiteral("new/place/work/"));
+    const NewAccount a = plainAccount(QStringLiteral("anna"), QStringLiteral("pw123"),
+                                      picture(QStringLiteral("anna.png"), Qt::red));
+    ASSERT_EQ(createAccount(fresh, a), AccountCreated);
+    const auto mode = [](const QString &p) { return lrvzq::test::modeOf(QFile::encodeName(p)); };
+    for (const QString &dir : {path(QStringLiteral("new")), path(QStringLiteral("new/place")),
+                               fresh, fresh + QStringLiteral("anna")})
+        EXPECT_EQ(mode(dir), 0700) << dir.toStdString();
+    EXPECT_EQ(mode(fresh + QStringLiteral("anna/user.ini")), 0600);
+    EXPECT_EQ(mode(fresh + QStringLiteral("anna/avatar.png")), 0600);
 }
 
 TEST_F(AccountFixture, CreationWritesTheLanguageOverride)
