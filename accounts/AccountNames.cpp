@@ -40,6 +40,10 @@ UserNameProblem checkNewUserName(const QString &name)
         return UserNameProblem::EdgeSpaceOrDot;
     if (isReservedFolderName(name))
         return UserNameProblem::Reserved;
+    if (isReservedFileName(name))
+        return UserNameProblem::ReservedFile;
+    if (name.startsWith(QLatin1Char('-')))
+        return UserNameProblem::LeadingDash;
     if (!CodePage::canEncode(name))
         return UserNameProblem::CodePage;
     return UserNameProblem::None;

@@ -12,6 +12,8 @@ enum class UserNameProblem {
     ControlChar,    // contains a control character
     EdgeSpaceOrDot, // begins or ends with a space or a dot (also "." and "..")
     Reserved,       // "dBooks" or "lang"
+    ReservedFile,   // the name of a file the programs keep ("autologin.ini", any case)
+    LeadingDash,    // would be read as an option by the command-line tool
     CodePage,       // cannot be written in the program's code page (would be stored as "?")
 };
 

@@ -124,13 +124,9 @@ bool saveAutoLogin(const QString &workingdir, const QString &name, const QString
 
 bool removeAutoLogin(const QString &workingdir, QString *error)
 {
+    // Only the file: a folder of that name may be someone's account (or be made to look like one).
     const QString path = autoLoginPath(workingdir);
-    const QFileInfo info(path);
-    bool ok = false;
-    if (info.isDir() && !info.isSymLink())
-        ok = QDir(path).removeRecursively();
-    else
-        ok = QFile::remove(path);
+    const bool ok = autoLoginExists(workingdir) && QFile::remove(path);
     if (!ok)
         setError(error, QStringLiteral("cannot remove %1").arg(path));
     return ok;
@@ -138,7 +134,7 @@ bool removeAutoLogin(const QString &workingdir, QString *error)
 
 bool autoLoginExists(const QString &workingdir)
 {
-    return QFileInfo::exists(autoLoginPath(workingdir));
+    return QFileInfo(autoLoginPath(workingdir)).isFile();
 }
 
 RecoveryData readRecoveryData(const QString &workingdir, const QString &name)

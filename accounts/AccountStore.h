@@ -44,8 +44,9 @@ using LoginProgress = std::function<void(int percent)>;
 // Writes autologin.ini (0600): the user name and then the password, encrypted in one cipher run.
 [[nodiscard]] bool saveAutoLogin(const QString &workingdir, const QString &name,
                                  const QString &password, QString *error = nullptr);
-// Deletes autologin.ini (a folder of that name is removed instead).
+// Deletes autologin.ini; false when it is not a file (a folder of that name is never removed).
 [[nodiscard]] bool removeAutoLogin(const QString &workingdir, QString *error = nullptr);
+// autologin.ini exists as a file (the one readAutoLogin reads).
 bool autoLoginExists(const QString &workingdir);
 
 struct RecoveryData

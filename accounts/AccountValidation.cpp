@@ -60,6 +60,13 @@ QString userNameRefusal(const QString &name)
     case UserNameProblem::CodePage:
         return translate(kNewUser, QStringLiteral("msg_fail_usr4"),
                          QStringLiteral("The username contains characters that cannot be stored."));
+    case UserNameProblem::ReservedFile:
+        return translate(kNewUser, QStringLiteral("msg_fail_usr5"),
+                         QStringLiteral("The username must not be the name of a file that Lorvenda "
+                                        "ZQ keeps in its folders, such as \"autologin.ini\"."));
+    case UserNameProblem::LeadingDash:
+        return translate(kNewUser, QStringLiteral("msg_fail_usr6"),
+                         QStringLiteral("The username must not begin with \"-\"."));
     default:
         return translate(kNewUser, QStringLiteral("msg_fail_usr3"),
                          QStringLiteral("The username must not contain / or \\ or control characters, "

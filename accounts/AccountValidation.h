@@ -11,8 +11,9 @@ struct LoggedInUser;
 
 // Rules of the new-account dialog, in order: name at least 3 characters; a name that is a plain
 // folder name (no "/", "\", control characters, leading or trailing space or dot, not "dBooks" or
-// "lang") and representable in the code page; both passwords at least 3 characters; passwords
-// representable in the code page; passwords equal; no account folder of that name.
+// "lang", not the name of a file the programs keep, no leading "-") and representable in the code
+// page; both passwords at least 3 characters; passwords representable in the code page; passwords
+// equal; no account folder of that name.
 [[nodiscard]] bool validateNewAccount(const QString &workingdir, const QString &name,
                                       const QString &password, const QString &repeated,
                                       QString *reasons = nullptr);

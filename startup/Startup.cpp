@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/SpecialFolders.h"
+#include "platform/SystemSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -51,6 +52,14 @@ QString findAvatarFile(const QString &dir)
 bool isReservedFolderName(const QString &name)
 {
     return name == QLatin1String("dBooks") || name == QLatin1String("lang");
+}
+
+bool isReservedFileName(const QString &name)
+{
+    static const QStringList files{QStringLiteral("autologin.ini"),
+                                   QStringLiteral("lorvenda_zq.ini"), QStringLiteral("newpath.ini"),
+                                   SystemSettings::fileName(), QStringLiteral("me.inf")};
+    return files.contains(name, Qt::CaseInsensitive);
 }
 
 QStringList listUserNames(const QString &workingdir)

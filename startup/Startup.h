@@ -22,6 +22,10 @@ QString findAvatarFile(const QString &dir);
 
 // Folder names that are never user accounts.
 bool isReservedFolderName(const QString &name);
+// Names of the files the programs keep in a working or program directory ("autologin.ini",
+// "lorvenda_zq.ini", "newpath.ini", ...), compared without regard to case: a folder of such a name
+// would stand in the file's place.
+bool isReservedFileName(const QString &name);
 // The user accounts of a working directory, in enumeration order.
 QStringList listUserNames(const QString &workingdir);
 

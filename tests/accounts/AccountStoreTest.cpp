@@ -183,11 +183,16 @@ TEST_F(AccountFixture, AutoLoginOfADeletedOrForeignUserFails)
     EXPECT_FALSE(removeAutoLogin(workingdir));
 }
 
-TEST_F(AccountFixture, RemoveAutoLoginRemovesAFolderOfThatName)
+TEST_F(AccountFixture, AFolderNamedLikeTheAutoLoginFileIsNeverRemoved)
 {
-    m_tmp.writeFile(QStringLiteral("work/autologin.ini/x"), "x");
-    EXPECT_TRUE(removeAutoLogin(workingdir));
-    EXPECT_FALSE(QFileInfo::exists(autoLoginPath(workingdir)));
+    // What an account called "autologin.ini" would be: deactivating the automatic login must
+    // neither offer itself for it nor delete it.
+    m_tmp.writeFile(QStringLiteral("work/autologin.ini/user.ini"), "[lorvenda_zq]\npw=x\n");
+    EXPECT_FALSE(autoLoginExists(workingdir));
+    QString error;
+    EXPECT_FALSE(removeAutoLogin(workingdir, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(workingdir + QStringLiteral("autologin.ini/user.ini")));
 }
 
 // --- account creation ---
@@ -304,7 +309,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"dotdot", QStringLiteral(".."), false, false},
                       NameCase{"dBooks", QStringLiteral("dBooks"), false, false},
                       NameCase{"lang", QStringLiteral("lang"), false, false},
-                      NameCase{"notInCodePage", QStringLiteral("Zo\u00eb\u4e16"), false, true}),
+                      NameCase{"notInCodePage", QStringLiteral("Zo\u00eb\u4e16"), false, true},
+                      NameCase{"autoLoginFile", QStringLiteral("autologin.ini"), false, true},
+                      NameCase{"settingsFileUpper", QStringLiteral("LORVENDA_ZQ.INI"), false, true},
+                      NameCase{"relocationFile", QStringLiteral("NewPath.ini"), false, true},
+                      NameCase{"leadingDash", QStringLiteral("-rf"), false, true},
+                      NameCase{"optionLike", QStringLiteral("--help"), false, true},
+                      NameCase{"innerDash", QStringLiteral("anne-marie"), true, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // --- validation reason lists ---
@@ -314,6 +325,9 @@ const QString kUsr2 = QStringLiteral("User account already exists.");
 const QString kPwLen = QStringLiteral("Passwords have to be at least 3 signs long.");
 const QString kPwMatch = QStringLiteral("Passwords do not match.");
 const QString kPwCodePage = QStringLiteral("The password contains characters that cannot be stored.");
+const QString kUsrFile = QStringLiteral("The username must not be the name of a file that Lorvenda ZQ "
+                                        "keeps in its folders, such as \"autologin.ini\".");
+const QString kUsrDash = QStringLiteral("The username must not begin with \"-\".");
 
 QString reasonText(const QStringList &lines)
 {
@@ -357,7 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
         NewAccountCase{"everything", QStringLiteral(""), QStringLiteral("x"), QStringLiteral(""),
                        {kUsr1, kPwLen, kPwMatch}},
         NewAccountCase{"codePage", QStringLiteral("abc"), QStringLiteral("\u20ac\u4e16x"),
-                       QStringLiteral("\u20ac\u4e16x"), {kPwCodePage}}),
+                       QStringLiteral("\u20ac\u4e16x"), {kPwCodePage}},
+        NewAccountCase{"fileName", QStringLiteral("Autologin.ini"), QStringLiteral("xyz"),
+                       QStringLiteral("xyz"), {kUsrFile}},
+        NewAccountCase{"dash", QStringLiteral("-abc"), QStringLiteral("xyz"), QStringLiteral("xyz"),
+                       {kUsrDash}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 struct PasswordChangeCase
