@@ -1,6 +1,7 @@
 #include "platform/NamedMutex.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -19,6 +20,10 @@ NamedMutex::NamedMutex(const QString &name)
 {
     m_lock->setStaleLockTime(0);
     m_owns = m_lock->tryLock(0);
+    // QLockFile leaves the mode to the umask; with a shared fallback folder others could rewrite
+    // the holder's process id.
+    if (m_owns)
+        QFile::setPermissions(lockFilePath(name), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 NamedMutex::~NamedMutex() = default;

@@ -3,6 +3,7 @@
 
 #include "platform/PrivateFiles.h"
 #include "platform/IniFile.h"
+#include "platform/NamedMutex.h"
 #include "platform/SpecialFolders.h"
 #include "startup/DirectorySet.h"
 #include "tests/platform/UmaskGuard.h"
@@ -82,6 +83,13 @@ TEST_F(OpenUmask, NewSettingsFilesAreTheOwnersOnly)
     ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::Permissions(0x6644)));
     ASSERT_TRUE(shared.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("2")));
     EXPECT_EQ(mode(shared.path()), 0644);
+}
+
+TEST_F(OpenUmask, LockFilesAreTheOwnersOnly)
+{
+    const NamedMutex mutex(QStringLiteral("LRVZQmainMUTEX"));
+    ASSERT_TRUE(mutex.ownsLock());
+    EXPECT_EQ(mode(NamedMutex::lockFilePath(QStringLiteral("LRVZQmainMUTEX"))), 0600);
 }
 
 TEST(WorkingDirectoryExposure, WriteForGroupOrOthersCounts)
