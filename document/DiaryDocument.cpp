@@ -1,6 +1,7 @@
 #include "document/DiaryDocument.h"
 
 #include "entries/DayFolder.h"
+#include "entries/EntryBody.h"
 #include "lang/Messages.h"
 #include "platform/IniFile.h"
 #include "settings/UserSettings.h"
@@ -124,14 +125,15 @@ SaveTarget DiaryDocument::saveTarget(const QDate &calendarDay) const
 
 bool DiaryDocument::needsSaveDecision(const SaveTarget &target) const
 {
-    return !target.overwrite && QFileInfo::exists(m_store.bodyPath(target.date, target.entry));
+    return !target.overwrite && !target.append
+           && QFileInfo::exists(m_store.bodyPath(target.date, target.entry));
 }
 
 std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision, const SaveTarget &target) const
 {
     switch (decision) {
     case SaveDecision::Add:
-        return SaveTarget{m_store.countEntriesOfDay(target.date), target.date, false};
+        return SaveTarget{m_store.countEntriesOfDay(target.date), target.date, false, true};
     case SaveDecision::Overwrite:
         return SaveTarget{target.entry, target.date, true};
     case SaveDecision::DiscardChanges:
@@ -143,18 +145,27 @@ std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision, const Sav
 bool DiaryDocument::save(const SaveTarget &target, const QByteArray &rtf, int bgColor, QString *error)
 {
     collectFromObservers();
-    if (!m_store.saveEntry(target.entry, target.date, rtf, bgColor, m_selectedAttachment, m_opened, error))
-        return false;
-    afterSave(target);
-    return true;
+    return store(target, rtf, bgColor, error);
 }
 
 bool DiaryDocument::save(const SaveTarget &target, const QTextDocument &document, QString *error)
 {
     collectFromObservers();
-    if (!m_store.saveEntry(target.entry, target.date, document, m_selectedAttachment, m_opened, error))
+    return store(target, entrybody::fromDocument(document), entrybody::pageColorOf(document), error);
+}
+
+bool DiaryDocument::store(const SaveTarget &target, const QByteArray &rtf, int bgColor, QString *error)
+{
+    if (!target.append) {
+        if (!m_store.saveEntry(target.entry, target.date, rtf, bgColor, m_selectedAttachment, m_opened,
+                               error))
+            return false;
+        afterSave(target);
+        return true;
+    }
+    if (!m_store.addEntry(target.date, rtf, bgColor, m_selectedAttachment, m_opened, error))
         return false;
-    afterSave(target);
+    afterSave({m_opened.entry, target.date, false, true});
     return true;
 }
 

@@ -40,11 +40,14 @@ struct DocumentPreferences
 };
 
 // Where a save goes: the entry number, its day, and whether an existing entry may be replaced.
+// A save that appends takes the day's next free number when it stores (another program may have
+// added an entry since entry was counted).
 struct SaveTarget
 {
     int entry = 0;
     QDate date;
     bool overwrite = false;
+    bool append = false;
     bool operator==(const SaveTarget &) const = default;
 };
 
@@ -172,6 +175,7 @@ private:
 
     void clearEntryState(const QDate &day);
     void collectFromObservers();
+    bool store(const SaveTarget &target, const QByteArray &rtf, int bgColor, QString *error);
     void afterSave(const SaveTarget &target);
 };
 

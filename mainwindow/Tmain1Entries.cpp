@@ -163,7 +163,7 @@ void Tmain1::saveNextCommand()
     if (!m_document.isLoggedIn())
         return;
     const QDate day = openeddiary.openeddate;
-    (void)saveEntry(store().countEntriesOfDay(day), true, day);
+    (void)saveTo({store().countEntriesOfDay(day), day, false, true});
 }
 
 bool Tmain1::ensureEntryStored()

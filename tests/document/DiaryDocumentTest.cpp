@@ -106,7 +106,8 @@ TEST_F(DocumentFixture, SaveDecisionOnlyWhenAnEntryWouldBeReplacedUnasked)
     EXPECT_FALSE(doc.needsSaveDecision({2, D1, false}));
     EXPECT_FALSE(doc.needsSaveDecision({0, D2, false}));
 
-    EXPECT_EQ(doc.decide(DiaryDocument::SaveDecision::Add, {0, D1, false}), (SaveTarget{2, D1, false}));
+    EXPECT_EQ(doc.decide(DiaryDocument::SaveDecision::Add, {0, D1, false}),
+              (SaveTarget{2, D1, false, true}));
     EXPECT_EQ(doc.decide(DiaryDocument::SaveDecision::Overwrite, {0, D1, false}),
               (SaveTarget{0, D1, true}));
     EXPECT_FALSE(doc.decide(DiaryDocument::SaveDecision::DiscardChanges, {0, D1, false}).has_value());
@@ -155,6 +156,25 @@ TEST_F(DocumentFixture, AFailedSaveKeepsTheEditsAndReportsNothingSaved)
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(doc.needsLeaveQuestion());
     EXPECT_FALSE(doc.openeddiary().opened);
+}
+
+TEST_F(DocumentFixture, AddingNeverReplacesAnEntryWrittenSinceItWasCounted)
+{
+    saveText(doc.store(), D1, 0, QStringLiteral("first"));
+    bringInto(false, true);
+    const auto target = doc.decide(DiaryDocument::SaveDecision::Add, {0, D1, false});
+    ASSERT_TRUE(target.has_value());
+    // Another program adds entry 1 after the diary counted the day.
+    saveText(doc.store(), D1, 1, QStringLiteral("other program"));
+    QString error;
+    ASSERT_TRUE(doc.save(*target, rtfBody(QStringLiteral("mine")), EntryInfo::DefaultBackground, &error))
+        << error.toStdString();
+    EXPECT_EQ(doc.openeddiary().entry, 2);
+    EXPECT_EQ(dayBodies(doc.store(), D1),
+              (QStringList{QString::fromLatin1(rtfBody(QStringLiteral("first"))),
+                           QString::fromLatin1(rtfBody(QStringLiteral("other program"))),
+                           QString::fromLatin1(rtfBody(QStringLiteral("mine")))}));
+    EXPECT_TRUE(doc.openeddiary().caption.contains(EntryStore::entryCaption(D1, 2)));
 }
 
 // --- stepping, deleting, closing ------------------------------------------------------------------
