@@ -204,7 +204,8 @@ bool AttachmentPane::addAttachments(const EntryRef &entry, const QStringList &fi
     emit statusMessage(msg(MSG_ADDINGATTACHEMENT), 0);
     QDir().mkpath(folder);
     const bool ok = Twaitcopy1::runCopy(window(), sources, attachmentTargets(folder, sources), QString(), m_picdir,
-                                        [this](int percent) { emit statusMessage(msg(MSG_ADDINGATTACHEMENT), percent); });
+                                        [this](int percent) { emit statusMessage(msg(MSG_ADDINGATTACHEMENT), percent); },
+                                        m_userdir);
     if (ok) {
         // Show the entry's list again with the first new file selected.
         showEntry(entry.day, entry.entry, 0);

@@ -145,7 +145,7 @@ void Twaitcopy1::setShownHook(std::function<void(Twaitcopy1 *)> hook)
 
 bool Twaitcopy1::runCopy(QWidget *owner, const QStringList &sources, const QStringList &targets,
                          const QString &delFolder, const QString &picdir,
-                         const std::function<void(int)> &percentTotal)
+                         const std::function<void(int)> &percentTotal, const QString &insideFolder)
 {
     CopyProgress progress;
     Twaitcopy1 window(progress, picdir, owner);
@@ -156,6 +156,7 @@ bool Twaitcopy1::runCopy(QWidget *owner, const QStringList &sources, const QStri
     worker->source = sources;
     worker->target = targets;
     worker->delFolder = delFolder;
+    worker->insideFolder = insideFolder;
 
     QEventLoop loop;
     QTimer timer;

@@ -34,10 +34,12 @@ public:
     // Copies sources to targets on a copy worker while this window is shown, and waits for it while
     // processing events. After an abort or a failure it tells the user (MSG_COPYINGHASBEENABORTED,
     // with the reason of a failure). True when every file was copied. percentTotal, when given,
-    // receives the overall percentage as it changes (the owner's status bar).
+    // receives the overall percentage as it changes (the owner's status bar). insideFolder (the
+    // account folder) is the folder no link on the way to a target may lead out of.
     static bool runCopy(QWidget *owner, const QStringList &sources, const QStringList &targets,
                         const QString &delFolder, const QString &picdir,
-                        const std::function<void(int)> &percentTotal = {});
+                        const std::function<void(int)> &percentTotal = {},
+                        const QString &insideFolder = {});
 
     // Called with the window once it is shown, before the worker starts (tests press its buttons).
     static void setShownHook(std::function<void(Twaitcopy1 *)> hook);
