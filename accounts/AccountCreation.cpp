@@ -46,26 +46,26 @@ bool copyAvatar(const QString &userdir, const QString &picture, QString *error)
 }
 } // namespace
 
-int createAccount(const QString &workingdir, const NewAccount &account, QString *error)
+CreateAccountResult createAccount(const QString &workingdir, const NewAccount &account, QString *error)
 {
     if (!isDirectAccountName(account.name) || !makePrivatePath(workingdir)) {
         if (error)
             *error = QStringLiteral("cannot create the account folder");
-        return AccountFailedUnknown;
+        return CreateAccountResult::FailedUnknown;
     }
     const QString userdir = accountDirectory(workingdir, account.name);
     // This fails when the name is taken, so an existing account is never touched.
     if (!makePrivateDir(userdir)) {
         if (error)
             *error = QStringLiteral("cannot create %1").arg(userdir);
-        return AccountFailedUnknown;
+        return CreateAccountResult::FailedUnknown;
     }
-    int result = AccountCreated;
+    CreateAccountResult result = CreateAccountResult::Created;
     if (!writeSecrets(userdir, account, error))
-        result = AccountFailedUnknown;
+        result = CreateAccountResult::FailedUnknown;
     else if (!copyAvatar(userdir, account.avatarPath, error))
-        result = AccountFailedAvatar;
-    if (result != AccountCreated)
+        result = CreateAccountResult::FailedAvatar;
+    if (result != CreateAccountResult::Created)
         QDir(userdir).removeRecursively();
     return result;
 }

@@ -45,11 +45,11 @@ QString autoLoginPath(const QString &workingdir)
     return withSlash(workingdir) + QStringLiteral("autologin.ini");
 }
 
-int checkUserPassword(const QString &workingdir, const QString &name, const QString &password,
+LoginResult checkUserPassword(const QString &workingdir, const QString &name, const QString &password,
                       LoggedInUser &user, const LoginProgress &progress)
 {
     if (!accountExists(workingdir, name))
-        return LoginUnknownUser;
+        return LoginResult::UnknownUser;
     const QString userdir = accountDirectory(workingdir, name);
     const IniFile ini(userIniPath(userdir));
     const QString stored = ini.readString(kSecrets, QStringLiteral("pw"), kNoPassword);
@@ -57,7 +57,7 @@ int checkUserPassword(const QString &workingdir, const QString &name, const QStr
     // An empty stored value is a damaged account, not an empty password.
     if (stored.isEmpty() || encryptSecret(password) != stored) {
         reportProgress(progress, 100, 100);
-        return LoginWrongPassword;
+        return LoginResult::WrongPassword;
     }
     user.userdir = userdir;
     user.username = name;
@@ -65,14 +65,14 @@ int checkUserPassword(const QString &workingdir, const QString &name, const QStr
     user.answer = decryptSecret(ini.readString(kSecrets, QStringLiteral("answer")));
     user.quest = decryptSecret(ini.readString(kSecrets, QStringLiteral("question")));
     reportProgress(progress, 36, 100);
-    return LoginOk;
+    return LoginResult::Ok;
 }
 
-int loginUser(const QString &workingdir, const QString &name, const QString &password,
+LoginResult loginUser(const QString &workingdir, const QString &name, const QString &password,
               LoggedInUser &user, const LoginProgress &progress)
 {
-    const int result = checkUserPassword(workingdir, name, password, user, progress);
-    if (result == LoginOk) {
+    const LoginResult result = checkUserPassword(workingdir, name, password, user, progress);
+    if (result == LoginResult::Ok) {
         IniFile global(globalSettingsPath(workingdir));
         global.setNewFilePermissions(0600);
         (void)global.writeString(QStringLiteral("general"), QStringLiteral("lastuser"), name);
@@ -99,12 +99,12 @@ bool readAutoLogin(const QString &workingdir, QString *name, QString *password)
     return !user.isEmpty();
 }
 
-int loginAutomatically(const QString &workingdir, LoggedInUser &user, const LoginProgress &progress)
+LoginResult loginAutomatically(const QString &workingdir, LoggedInUser &user, const LoginProgress &progress)
 {
     QString name;
     QString password;
     if (!readAutoLogin(workingdir, &name, &password))
-        return LoginUnknownUser;
+        return LoginResult::UnknownUser;
     return loginUser(workingdir, name, password, user, progress);
 }
 

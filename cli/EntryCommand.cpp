@@ -169,12 +169,12 @@ bool EntryCommand::logIn(const QCommandLineParser &parser, const QString &name, 
         *exitCode = failed(error);
         return false;
     }
-    const int r = loginUser(workingdir, name, readPassword(), *user);
-    if (r == LoginUnknownUser)
+    const LoginResult r = loginUser(workingdir, name, readPassword(), *user);
+    if (r == LoginResult::UnknownUser)
         *exitCode = usageError(QStringLiteral("no user account %1").arg(name));
-    else if (r != LoginOk)
+    else if (r != LoginResult::Ok)
         *exitCode = failed(QStringLiteral("wrong password for %1").arg(name));
-    return r == LoginOk;
+    return r == LoginResult::Ok;
 }
 
 int EntryCommand::listEntries(const EntryStore &store) const

@@ -96,7 +96,7 @@ int UserCommand::addUser(const QString &workingdir, const QString &name) const
     account.name = name;
     account.password = password;
     QString error;
-    if (createAccount(workingdir, account, &error) != AccountCreated)
+    if (createAccount(workingdir, account, &error) != CreateAccountResult::Created)
         return failed(QStringLiteral("user account %1 could not be created: %2").arg(name, error));
     printOut(QStringLiteral("created %1\n").arg(name));
     return ExitOk;
@@ -108,12 +108,12 @@ int UserCommand::changePassword(const QString &workingdir, const QString &name) 
     const QString oldPassword = readPassword(Secret::OldPassword);
     const QString newPassword = readPassword(Secret::NewPassword);
     LoggedInUser user;
-    const int checked = checkUserPassword(workingdir, name, oldPassword, user);
-    if (checked == LoginUnknownUser)
+    const LoginResult checked = checkUserPassword(workingdir, name, oldPassword, user);
+    if (checked == LoginResult::UnknownUser)
         return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_nouser"),
                                     QStringLiteral("no user account %1"))
                               .arg(name));
-    if (checked != LoginOk)
+    if (checked != LoginResult::Ok)
         return failed(translate(QStringLiteral("cli"), QStringLiteral("msg_wrongoldpassword"),
                                 QStringLiteral("wrong old password for %1; nothing was changed"))
                           .arg(name));

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     account.withQuestion = true;
     account.question = QStringLiteral("?");
     account.answer = QStringLiteral("!");
-    if (lrvzq::createAccount(workingdir, account) != lrvzq::AccountCreated)
+    if (lrvzq::createAccount(workingdir, account) != lrvzq::CreateAccountResult::Created)
         return 1;
     render(data, out, QStringLiteral("en_UK"), workingdir, langDir);
     render(data, out, QStringLiteral("de_DE"), workingdir, langDir);

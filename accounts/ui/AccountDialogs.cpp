@@ -340,14 +340,14 @@ void TnewUser1::createTheAccount()
             m_quest->setChecked(false);
         }
     }
-    const int result = createAccount(m_workingdir, account);
-    if (result == AccountFailedAvatar) {
+    const CreateAccountResult result = createAccount(m_workingdir, account);
+    if (result == CreateAccountResult::FailedAvatar) {
         Prompt::error(this, tx(s, "msg_error_avatar",
                                "There was an error while copying the user avatar. Account has not been "
                                "created correctly."));
         return;
     }
-    if (result != AccountCreated) {
+    if (result != CreateAccountResult::Created) {
         Prompt::error(this, tx(s, "msg_error_unknown",
                                "There was an unknown problem while creating the account."));
         return;

@@ -261,10 +261,10 @@ void Tlogin1::onLogin()
     if (name.isEmpty())
         return;
     setEnabled(false);
-    const int r = loginWithProgress(m_dirs, name, m_password->text(), m_user, this);
-    if (r == LoginWrongPassword) {
+    const LoginResult r = loginWithProgress(m_dirs, name, m_password->text(), m_user, this);
+    if (r == LoginResult::WrongPassword) {
         Prompt::warning(this, msg(MSG_LOGIN_FAILED));
-    } else if (r == LoginUnknownUser) {
+    } else if (r == LoginResult::UnknownUser) {
         Prompt::information(this, msg(MSG_USERNOTFOUND));
         listUsers();
         showSelection();

@@ -11,19 +11,19 @@ namespace lrvzq::ui {
 
 namespace {
 template<typename Login>
-int withProgressWindow(const DirectorySet &dirs, QWidget *parent, Login login)
+LoginResult withProgressWindow(const DirectorySet &dirs, QWidget *parent, Login login)
 {
     LoginProgressWindow window(dirs.picdir, parent);
     window.show();
     window.raise();
     QApplication::processEvents();
-    const int r = login([&window](int percent) { window.setProgress(percent); });
+    const LoginResult r = login([&window](int percent) { window.setProgress(percent); });
     window.close();
     return r;
 }
 } // namespace
 
-int loginWithProgress(const DirectorySet &dirs, const QString &name, const QString &password,
+LoginResult loginWithProgress(const DirectorySet &dirs, const QString &name, const QString &password,
                       LoggedInUser &user, QWidget *parent)
 {
     return withProgressWindow(dirs, parent, [&](const LoginProgress &progress) {
@@ -31,7 +31,7 @@ int loginWithProgress(const DirectorySet &dirs, const QString &name, const QStri
     });
 }
 
-int loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
+LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
 {
     return withProgressWindow(dirs, parent, [&](const LoginProgress &progress) {
         return loginAutomatically(dirs.workingdir, user, progress);
@@ -41,7 +41,7 @@ int loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user,
 bool runLoginFlow(DirectorySet &dirs, LoggedInUser *user, QWidget *parent)
 {
     if (autoLoginExists(dirs.workingdir)
-        && loginAutomaticallyWithProgress(dirs, *user, parent) == LoginOk) {
+        && loginAutomaticallyWithProgress(dirs, *user, parent) == LoginResult::Ok) {
         dirs.userdir = user->userdir;
         LangContext::setUserDir(dirs.userdir);
         runOnlineLoginHandler(dirs.workingdir, *user, readOnlineActive(dirs.workingdir, user->username));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AccountStore.h"
 #include "accounts/LoggedInUser.h"
 #include "startup/DirectorySet.h"
 
@@ -13,11 +14,11 @@ namespace lrvzq::ui {
 // dirs.userdir are then set. False means the dialog was closed without a login: the program ends.
 [[nodiscard]] bool runLoginFlow(DirectorySet &dirs, LoggedInUser *user, QWidget *parent = nullptr);
 
-// The login with the progress window; the result of loginUser (0, 1, 2).
-[[nodiscard]] int loginWithProgress(const DirectorySet &dirs, const QString &name,
+// The login with the progress window; the result of loginUser.
+[[nodiscard]] LoginResult loginWithProgress(const DirectorySet &dirs, const QString &name,
                                     const QString &password, LoggedInUser &user,
                                     QWidget *parent = nullptr);
-[[nodiscard]] int loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user,
+[[nodiscard]] LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user,
                                                  QWidget *parent = nullptr);
 
 } // namespace lrvzq::ui

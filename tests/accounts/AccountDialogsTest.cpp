@@ -251,7 +251,7 @@ TEST_F(AccountDialogs, RecoveryRevealsThePasswordOnlyForTheRightAnswer)
 TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     saveText(EntryStore(user), kDay, 1, QStringLiteral("more"));
     const AccountSecretChanges secrets(workingdir);
@@ -306,7 +306,7 @@ TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
     EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 1).info.usrpw, QStringLiteral("abc"));
     EXPECT_EQ(PromptLog::messages().last(), QStringLiteral("Password was successfully changed."));
     LoggedInUser again;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("abc"), again), 0);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("abc"), again), LoginResult::Ok);
 }
 
 // A file step of the entries fails: before the account is written nothing changes and the dialog
@@ -328,7 +328,7 @@ TEST_P(PasswordChangeFailure, ShowsWhatHappened)
 {
     const FailedStepCase &c = GetParam();
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TchangePW1 dialog(workingdir, dirs.picdir, user, secrets);
@@ -360,7 +360,7 @@ TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"), QStringLiteral("Pet?"),
                 QStringLiteral("Rex"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TchangeQuest1 dialog(workingdir, dirs.picdir, user, secrets);
@@ -385,7 +385,7 @@ TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
 TEST_F(AccountDialogs, AddedQuestionShowsTheRecoveryLink)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TaddSecQuest1 dialog(dirs.picdir, user, secrets);
@@ -404,7 +404,7 @@ TEST_F(AccountDialogs, AddedQuestionShowsTheRecoveryLink)
 TEST_F(AccountDialogs, AvatarChangeTakesTheChosenPicture)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     const QString own = picture(QStringLiteral("mine.bmp"), Qt::yellow);
     ui::TchangeAvatar1 dialog(dirs.picdir, user);
     dialog.show();

@@ -47,7 +47,7 @@ struct LoginCase
     const char *label;
     const char *name;
     const char *password;
-    int expected;
+    LoginResult expected;
 };
 
 class LoginResults : public AccountFixture, public ::testing::WithParamInterface<LoginCase>
@@ -63,24 +63,24 @@ TEST_P(LoginResults, GivesTheResultCode)
     LoggedInUser user;
     EXPECT_EQ(loginUser(workingdir, QString::fromUtf8(c.name), QString::fromUtf8(c.password), user),
               c.expected);
-    EXPECT_EQ(user.isLoggedIn(), c.expected == LoginOk);
+    EXPECT_EQ(user.isLoggedIn(), c.expected == LoginResult::Ok);
     // Nothing is written unless the login succeeded.
-    EXPECT_EQ(QFileInfo::exists(globalSettingsPath(workingdir)), c.expected == LoginOk);
+    EXPECT_EQ(QFileInfo::exists(globalSettingsPath(workingdir)), c.expected == LoginResult::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, LoginResults,
-    ::testing::Values(LoginCase{"ok", "alice", "Secret1", 0},
-                      LoginCase{"caseDiffers", "alice", "secret1", 1},
-                      LoginCase{"empty", "alice", "", 1},
-                      LoginCase{"missingUserIni", "noini", "Secret1", 1},
-                      LoginCase{"emptyStoredPw", "emptypw", "", 1},
-                      LoginCase{"noPwKey", "nopw", "418305962180437", 1},
-                      LoginCase{"unknownUser", "bob", "Secret1", 2},
-                      LoginCase{"nameCaseDiffers", "Alice", "Secret1", 2},
-                      LoginCase{"parent", "..", "x", 2},
-                      LoginCase{"traversal", "../work/alice", "Secret1", 2},
-                      LoginCase{"reserved", "lang", "x", 2}),
+    ::testing::Values(LoginCase{"ok", "alice", "Secret1", LoginResult::Ok},
+                      LoginCase{"caseDiffers", "alice", "secret1", LoginResult::WrongPassword},
+                      LoginCase{"empty", "alice", "", LoginResult::WrongPassword},
+                      LoginCase{"missingUserIni", "noini", "Secret1", LoginResult::WrongPassword},
+                      LoginCase{"emptyStoredPw", "emptypw", "", LoginResult::WrongPassword},
+                      LoginCase{"noPwKey", "nopw", "418305962180437", LoginResult::WrongPassword},
+                      LoginCase{"unknownUser", "bob", "Secret1", LoginResult::UnknownUser},
+                      LoginCase{"nameCaseDiffers", "Alice", "Secret1", LoginResult::UnknownUser},
+                      LoginCase{"parent", "..", "x", LoginResult::UnknownUser},
+                      LoginCase{"traversal", "../work/alice", "Secret1", LoginResult::UnknownUser},
+                      LoginCase{"reserved", "lang", "x", LoginResult::UnknownUser}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(AccountFixture, LoginFillsTheUserAndRemembersTheLastUser)
@@ -91,7 +91,7 @@ TEST_F(AccountFixture, LoginFillsTheUserAndRemembersTheLastUser)
     QList<int> progress;
     ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user,
                         [&](int p) { progress.append(p); }),
-              LoginOk);
+              LoginResult::Ok);
     EXPECT_EQ(user.username, QStringLiteral("alice"));
     EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
     EXPECT_EQ(user.quest, QStringLiteral("Pet?"));
@@ -115,8 +115,8 @@ TEST_F(AccountFixture, LoggingOnAsAnotherUserReplacesTheSecrets)
                 QStringLiteral("Rex"));
     makeAccount(QStringLiteral("bob"), QStringLiteral("bobpw"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw"), user), LoginResult::Ok);
     EXPECT_EQ(user.userpw, QStringLiteral("bobpw"));
     EXPECT_TRUE(user.quest.isEmpty());
     EXPECT_TRUE(user.answer.isEmpty());
@@ -143,7 +143,7 @@ TEST_F(AccountFixture, AutoLoginLogsTheStoredUserIn)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     EXPECT_EQ(QFile::permissions(autoLoginPath(workingdir)), ownerOnly(false));
     LoggedInUser user;
-    EXPECT_EQ(loginAutomatically(workingdir, user), LoginOk);
+    EXPECT_EQ(loginAutomatically(workingdir, user), LoginResult::Ok);
     EXPECT_EQ(user.username, QStringLiteral("alice"));
 }
 
@@ -169,17 +169,17 @@ TEST_F(AccountFixture, AutoLoginOfADeletedOrForeignUserFails)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     ASSERT_TRUE(QDir(workingdir + QStringLiteral("alice")).removeRecursively());
     LoggedInUser user;
-    EXPECT_EQ(loginAutomatically(workingdir, user), LoginUnknownUser);
+    EXPECT_EQ(loginAutomatically(workingdir, user), LoginResult::UnknownUser);
 
     // A name that leaves the working directory never logs in, even with a valid account there.
     m_tmp.writeFile(QStringLiteral("outside/user.ini"), QByteArray());
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("../outside"), QStringLiteral("x")));
-    EXPECT_EQ(loginAutomatically(workingdir, user), LoginUnknownUser);
+    EXPECT_EQ(loginAutomatically(workingdir, user), LoginResult::UnknownUser);
     EXPECT_FALSE(user.isLoggedIn());
 
     ASSERT_TRUE(removeAutoLogin(workingdir));
     EXPECT_FALSE(autoLoginExists(workingdir));
-    EXPECT_EQ(loginAutomatically(workingdir, user), LoginUnknownUser);
+    EXPECT_EQ(loginAutomatically(workingdir, user), LoginResult::UnknownUser);
     EXPECT_FALSE(removeAutoLogin(workingdir));
 }
 
@@ -218,7 +218,7 @@ TEST_F(AccountFixture, CreatedAccountIsPrivateWhateverTheUmask)
     const QString fresh = path(QStringLiteral("new/place/work/"));
     const NewAccount a = plainAccount(QStringLiteral("anna"), QStringLiteral("pw123"),
                                       picture(QStringLiteral("anna.png"), Qt::red));
-    ASSERT_EQ(createAccount(fresh, a), AccountCreated);
+    ASSERT_EQ(createAccount(fresh, a), CreateAccountResult::Created);
     const auto mode = [](const QString &p) { return lrvzq::test::modeOf(QFile::encodeName(p)); };
     for (const QString &dir : {path(QStringLiteral("new")), path(QStringLiteral("new/place")),
                                fresh, fresh + QStringLiteral("anna")})
@@ -231,7 +231,7 @@ TEST_F(AccountFixture, CreationWritesTheLanguageOverride)
 {
     const NewAccount a = plainAccount(QStringLiteral("dora"), QStringLiteral("pw123"), {},
                                       QStringLiteral("de_DE"));
-    ASSERT_EQ(createAccount(workingdir, a), AccountCreated);
+    ASSERT_EQ(createAccount(workingdir, a), CreateAccountResult::Created);
     EXPECT_EQ(IniFile(workingdir + QStringLiteral("dora/user.ini"))
                   .readString(QStringLiteral("General"), QStringLiteral("langcode")),
               QStringLiteral("de_DE"));
@@ -242,16 +242,16 @@ TEST_F(AccountFixture, FailedCreationReportsAndLeavesNoFolder)
     const NewAccount a = plainAccount(QStringLiteral("erin"), QStringLiteral("pw123"),
                                       path(QStringLiteral("missing.png")));
     QString error;
-    EXPECT_EQ(createAccount(workingdir, a, &error), AccountFailedAvatar);
+    EXPECT_EQ(createAccount(workingdir, a, &error), CreateAccountResult::FailedAvatar);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(workingdir + QStringLiteral("erin")));
 
     // An existing account is never overwritten.
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     const NewAccount again = plainAccount(QStringLiteral("alice"), QStringLiteral("other"));
-    EXPECT_EQ(createAccount(workingdir, again), AccountFailedUnknown);
+    EXPECT_EQ(createAccount(workingdir, again), CreateAccountResult::FailedUnknown);
     LoggedInUser user;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
 }
 
 // --- hostile user names ---
@@ -279,9 +279,9 @@ TEST_P(HostileNames, AreRefusedEverywhere)
         << reasons.toStdString();
     if (!c.directAccountName) {
         const NewAccount a = plainAccount(c.name, QStringLiteral("pw123"));
-        EXPECT_EQ(createAccount(workingdir, a), AccountFailedUnknown);
+        EXPECT_EQ(createAccount(workingdir, a), CreateAccountResult::FailedUnknown);
         LoggedInUser user;
-        EXPECT_EQ(loginUser(workingdir, c.name, QStringLiteral("pw123"), user), LoginUnknownUser);
+        EXPECT_EQ(loginUser(workingdir, c.name, QStringLiteral("pw123"), user), LoginResult::UnknownUser);
     }
     // Nothing appeared outside the working directory.
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
@@ -420,13 +420,13 @@ TEST_F(AccountFixture, PasswordChangeKeepsAutoLoginWorking)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     ASSERT_TRUE(writePassword(workingdir, user, QStringLiteral("NewPw")));
     EXPECT_EQ(user.userpw, QStringLiteral("NewPw"));
     LoggedInUser again;
-    EXPECT_EQ(loginAutomatically(workingdir, again), LoginOk);
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), 1);
+    EXPECT_EQ(loginAutomatically(workingdir, again), LoginResult::Ok);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginResult::WrongPassword);
 }
 
 namespace {
@@ -464,7 +464,7 @@ TEST_F(AccountFixture, PasswordChangeIsAllOrNothingWithTheAutoLogin)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     bool changed = false;
     {
@@ -476,8 +476,8 @@ TEST_F(AccountFixture, PasswordChangeIsAllOrNothingWithTheAutoLogin)
     EXPECT_FALSE(changed);
     EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
     LoggedInUser again;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginOk);
-    EXPECT_EQ(loginAutomatically(workingdir, again), LoginOk);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginResult::Ok);
+    EXPECT_EQ(loginAutomatically(workingdir, again), LoginResult::Ok);
 }
 
 TEST_F(AccountFixture, PasswordChangeLeavesAnotherUsersAutoLogin)
@@ -487,7 +487,7 @@ TEST_F(AccountFixture, PasswordChangeLeavesAnotherUsersAutoLogin)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw")));
     const QByteArray before = test::TempWorkdir::readFile(autoLoginPath(workingdir));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     ASSERT_TRUE(writePassword(workingdir, user, QStringLiteral("NewPw")));
     EXPECT_EQ(test::TempWorkdir::readFile(autoLoginPath(workingdir)), before);
 }
@@ -496,7 +496,7 @@ TEST_F(AccountFixture, QuestionChangeReplacesTheQuestionInMemory)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), 0);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
     ASSERT_TRUE(writeSecurityQuestion(user, QStringLiteral("Colour?"), QStringLiteral("Green")));
     EXPECT_EQ(user.quest, QStringLiteral("Colour?"));
     EXPECT_EQ(user.answer, QStringLiteral("Green"));

@@ -38,7 +38,7 @@ protected:
         a.question = question;
         a.answer = answer;
         a.avatarPath = picture(QStringLiteral("pic_%1.png").arg(name), Qt::blue);
-        ASSERT_EQ(createAccount(workingdir, a), AccountCreated);
+        ASSERT_EQ(createAccount(workingdir, a), CreateAccountResult::Created);
     }
 
     // A small picture file outside the working directory.

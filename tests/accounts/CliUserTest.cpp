@@ -68,7 +68,7 @@ TEST(CliUser, PasswdRewritesEveryEntryOfALargeDiary)
     const QStringList base{QStringLiteral("--workdir"), work};
     ASSERT_EQ(lrvzq(base + QStringList{"user", "add", "anna"}, "old123\n").code, 0);
     lrvzq::LoggedInUser user;
-    ASSERT_EQ(lrvzq::checkUserPassword(work, "anna", "old123", user), lrvzq::LoginOk);
+    ASSERT_EQ(lrvzq::checkUserPassword(work, "anna", "old123", user), lrvzq::LoginResult::Ok);
     const lrvzq::EntryStore store(user);
     for (int i = 0; i < 1000; ++i) {
         // Up to three entries a day, so that numbering within a day is rewritten too.

@@ -38,7 +38,7 @@ protected:
     {
         workingdir = m_tmp.mkdir(QStringLiteral("round%1/").arg(++m_round));
         makeAccount(QStringLiteral("anna"), kOld, QStringLiteral("Pet?"), QStringLiteral("Rex"));
-        ASSERT_EQ(loginUser(workingdir, QStringLiteral("anna"), kOld, anna), LoginOk);
+        ASSERT_EQ(loginUser(workingdir, QStringLiteral("anna"), kOld, anna), LoginResult::Ok);
         const EntryStore store(anna);
         saveText(store, kDay, 0, QStringLiteral("a0"));
         saveText(store, kDay, 1, QStringLiteral("a1"));
@@ -138,7 +138,7 @@ TEST_F(AccountUseCases, PasswordChangeReencryptsOwnEntriesOnlyAndReportsEachEntr
     EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(anna.userpw, kNew);
     LoggedInUser again;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("anna"), kNew, again), LoginOk);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("anna"), kNew, again), LoginResult::Ok);
     EXPECT_EQ(ownEntryPasswords(), kAllNew);
     EXPECT_TRUE(ownEntriesOpenWith(kNew));
     expectOnlyOwnInfoFilesChanged();
@@ -170,7 +170,7 @@ TEST_F(AccountUseCases, AutomaticLoginFollowsOnlyItsOwnUser)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("anna"), kOld));
     ASSERT_TRUE(changeUserPassword(workingdir, anna, kNew));
     LoggedInUser auto1;
-    EXPECT_EQ(loginAutomatically(workingdir, auto1), LoginOk);
+    EXPECT_EQ(loginAutomatically(workingdir, auto1), LoginResult::Ok);
     EXPECT_EQ(auto1.userpw, kNew);
 
     makeAccount(QStringLiteral("carl"), QStringLiteral("pw-carl"));
@@ -242,7 +242,7 @@ protected:
     {
         const RecoveryData stored = readRecoveryData(workingdir, QStringLiteral("anna"));
         LoggedInUser login;
-        ASSERT_EQ(loginUser(workingdir, QStringLiteral("anna"), stored.pw, login), LoginOk);
+        ASSERT_EQ(loginUser(workingdir, QStringLiteral("anna"), stored.pw, login), LoginResult::Ok);
         (void)EntryStore(login).cleanUpAfterCrash();
         anna = login;
     }

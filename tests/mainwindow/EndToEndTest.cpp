@@ -20,8 +20,8 @@ TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
     NewAccount account;
     account.name = QStringLiteral("clara");
     account.password = QStringLiteral("pw-clara");
-    ASSERT_EQ(createAccount(working, account), AccountCreated);
-    ASSERT_EQ(loginUser(working, account.name, account.password, user), LoginOk);
+    ASSERT_EQ(createAccount(working, account), CreateAccountResult::Created);
+    ASSERT_EQ(loginUser(working, account.name, account.password, user), LoginResult::Ok);
     ASSERT_TRUE(UserSettings(user.userdir).writeBool(UserKeys::autoload, true));
     login();
 
@@ -76,7 +76,7 @@ TEST_F(MainWindowFixture, DiaryWalkFromAccountToComingBack)
     w = std::make_unique<Tmain1>();
     w->document().dirs().workingdir = working;
     LoggedInUser again;
-    ASSERT_EQ(loginUser(working, account.name, account.password, again), LoginOk);
+    ASSERT_EQ(loginUser(working, account.name, account.password, again), LoginResult::Ok);
     user = again;
     login();
     EXPECT_TRUE(isOpened());
