@@ -35,7 +35,7 @@ test-asan:
 bench: deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLRVZQ_BUILD_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
-	for b in build-release/bin/lrvzq_bench_*; do $$b; done
+	for b in build-release/bin/lrvzq_*bench*; do $$b; done
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-release
