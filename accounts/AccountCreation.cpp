@@ -46,7 +46,8 @@ bool copyAvatar(const QString &userdir, const QString &picture, QString *error)
 }
 } // namespace
 
-CreateAccountResult createAccount(const QString &workingdir, const NewAccount &account, QString *error)
+CreateAccountResult createAccount(const QString &workingdir, const NewAccount &account,
+                                  QString *error)
 {
     if (!isDirectAccountName(account.name) || !makePrivatePath(workingdir)) {
         if (error)

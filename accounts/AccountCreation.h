@@ -8,11 +8,11 @@ struct NewAccount
 {
     QString name;
     QString password;
-    QString avatarPath;   // picture copied as "avatar" + its extension; empty for none
+    QString avatarPath; // picture copied as "avatar" + its extension; empty for none
     bool withQuestion = false;
     QString question;
     QString answer;
-    QString langCode;     // per-run language override; nothing is written when empty
+    QString langCode; // per-run language override; nothing is written when empty
 };
 
 enum class CreateAccountResult {
@@ -24,7 +24,7 @@ enum class CreateAccountResult {
 // Creates the account folder (0700, and any missing parent of it) with user.ini and the avatar
 // (0600), whatever the umask. The caller has validated
 // the input with validateNewAccount. On failure the half-made folder is removed again.
-[[nodiscard]] CreateAccountResult createAccount(const QString &workingdir, const NewAccount &account,
-                                QString *error = nullptr);
+[[nodiscard]] CreateAccountResult
+createAccount(const QString &workingdir, const NewAccount &account, QString *error = nullptr);
 
 } // namespace lrvzq

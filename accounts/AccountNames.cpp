@@ -1,8 +1,8 @@
 #include "accounts/AccountNames.h"
 
-#include "startup/Startup.h"
 #include "platform/CodePage.h"
 #include "platform/SpecialFolders.h"
+#include "startup/Startup.h"
 
 #include <QFileInfo>
 

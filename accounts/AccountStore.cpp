@@ -1,10 +1,10 @@
 #include "accounts/AccountStore.h"
 
 #include "accounts/AccountNames.h"
-#include "startup/Startup.h"
+#include "crypto/TDCP_blowfish.h"
 #include "platform/IniFile.h"
 #include "platform/SpecialFolders.h"
-#include "crypto/TDCP_blowfish.h"
+#include "startup/Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +45,9 @@ QString autoLoginPath(const QString &workingdir)
     return withSlash(workingdir) + QStringLiteral("autologin.ini");
 }
 
-LoginResult checkUserPassword(const QString &workingdir, const QString &name, const QString &password,
-                      LoggedInUser &user, const LoginProgress &progress)
+LoginResult checkUserPassword(const QString &workingdir, const QString &name,
+                              const QString &password, LoggedInUser &user,
+                              const LoginProgress &progress)
 {
     if (!accountExists(workingdir, name))
         return LoginResult::UnknownUser;
@@ -69,7 +70,7 @@ LoginResult checkUserPassword(const QString &workingdir, const QString &name, co
 }
 
 LoginResult loginUser(const QString &workingdir, const QString &name, const QString &password,
-              LoggedInUser &user, const LoginProgress &progress)
+                      LoggedInUser &user, const LoginProgress &progress)
 {
     const LoginResult result = checkUserPassword(workingdir, name, password, user, progress);
     if (result == LoginResult::Ok) {
@@ -99,7 +100,8 @@ bool readAutoLogin(const QString &workingdir, QString *name, QString *password)
     return !user.isEmpty();
 }
 
-LoginResult loginAutomatically(const QString &workingdir, LoggedInUser &user, const LoginProgress &progress)
+LoginResult loginAutomatically(const QString &workingdir, LoggedInUser &user,
+                               const LoginProgress &progress)
 {
     QString name;
     QString password;
@@ -118,8 +120,8 @@ bool saveAutoLogin(const QString &workingdir, const QString &name, const QString
     const QString pw = cipher.EncryptString(password);
     cipher.Burn();
     IniFile ini = privateIni(autoLoginPath(workingdir));
-    return ini.writeStrings(kAutoLogin, {{QStringLiteral("user"), user}, {QStringLiteral("pw"), pw}},
-                            error);
+    return ini.writeStrings(kAutoLogin,
+                            {{QStringLiteral("user"), user}, {QStringLiteral("pw"), pw}}, error);
 }
 
 bool removeAutoLogin(const QString &workingdir, QString *error)
@@ -194,7 +196,8 @@ bool writePassword(const QString &workingdir, LoggedInUser &user, const QString 
     // All or nothing: a failure must not leave the password changed while the caller, told it
     // failed, keeps the entries on the old one.
     QString autoUser;
-    const bool ownAutoLogin = readAutoLogin(workingdir, &autoUser, nullptr) && autoUser == user.username;
+    const bool ownAutoLogin
+        = readAutoLogin(workingdir, &autoUser, nullptr) && autoUser == user.username;
     if (ownAutoLogin && !saveAutoLogin(workingdir, user.username, newPassword, error))
         return false;
     IniFile ini = privateIni(userIniPath(user.userdir));
@@ -241,7 +244,8 @@ bool changeAvatar(const QString &userdir, const QString &picture, QString *error
         setError(error, QStringLiteral("cannot replace %1").arg(old));
         return false;
     }
-    const QString target = dir + QStringLiteral("avatar") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const QString target = dir + QStringLiteral("avatar")
+                           + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     if (!QFile::rename(fresh, target)) {
         if (!old.isEmpty())
             QFile::rename(parked, old);
@@ -251,7 +255,8 @@ bool changeAvatar(const QString &userdir, const QString &picture, QString *error
     }
     QFile::remove(parked);
     // Only one avatar.* may remain, or findAvatarFile could pick a stale one.
-    const QStringList all = QDir(dir).entryList({QStringLiteral("avatar.*")}, QDir::Files | QDir::Hidden);
+    const QStringList all
+        = QDir(dir).entryList({QStringLiteral("avatar.*")}, QDir::Files | QDir::Hidden);
     for (const QString &other : all) {
         if (dir + other != target)
             QFile::remove(dir + other);

@@ -12,11 +12,10 @@ namespace lrvzq {
 
 // The account store: one folder per user below the working directory with "user.ini", whose
 // section "lorvenda_zq" holds password, question and answer, each encrypted with the fixed cipher
-// after its own key set-up. Passwords are encrypted, not hashed, so the security question can reveal
-// a forgotten one.
+// after its own key set-up. Passwords are encrypted, not hashed, so the security question can
+// reveal a forgotten one.
 
 QString autoLoginPath(const QString &workingdir); // workingdir + "autologin.ini"
-
 
 // The outcome of a login; the values are the ones the login dialog and callers have always used.
 enum class LoginResult { Ok = 0, WrongPassword = 1, UnknownUser = 2 };
@@ -27,21 +26,22 @@ using LoginProgress = std::function<void(int percent)>;
 // The password check of loginUser without its side effects: nothing is written, and user is
 // filled on success (0). For callers that must not change which account the diary offers first.
 [[nodiscard]] LoginResult checkUserPassword(const QString &workingdir, const QString &name,
-                                    const QString &password, LoggedInUser &user,
-                                    const LoginProgress &progress = {});
+                                            const QString &password, LoggedInUser &user,
+                                            const LoginProgress &progress = {});
 
 // Checks the password of an account and, on success (0), records it as the last user and fills
 // user. 1: wrong password (also a missing user.ini or pw key); 2: no such account folder (also a
 // name that is not a direct sub-folder of workingdir). Nothing is written unless the result is 0.
-[[nodiscard]] LoginResult loginUser(const QString &workingdir, const QString &name, const QString &password,
-                            LoggedInUser &user, const LoginProgress &progress = {});
+[[nodiscard]] LoginResult loginUser(const QString &workingdir, const QString &name,
+                                    const QString &password, LoggedInUser &user,
+                                    const LoginProgress &progress = {});
 
 // User name and password of autologin.ini: both decrypted after one key set-up, in that order.
 // False when the file is missing or holds no user.
 [[nodiscard]] bool readAutoLogin(const QString &workingdir, QString *name, QString *password);
 // loginUser for the user of autologin.ini; 2 when the file is missing or names no account.
 [[nodiscard]] LoginResult loginAutomatically(const QString &workingdir, LoggedInUser &user,
-                                     const LoginProgress &progress = {});
+                                             const LoginProgress &progress = {});
 // Writes autologin.ini (0600): the user name and then the password, encrypted in one cipher run.
 [[nodiscard]] bool saveAutoLogin(const QString &workingdir, const QString &name,
                                  const QString &password, QString *error = nullptr);

@@ -2,8 +2,8 @@
 
 #include "accounts/AccountNames.h"
 #include "accounts/LoggedInUser.h"
-#include "platform/CodePage.h"
 #include "lang/Translate.h"
+#include "platform/CodePage.h"
 
 #include <QFileInfo>
 
@@ -68,10 +68,11 @@ QString userNameRefusal(const QString &name)
         return translate(kNewUser, QStringLiteral("msg_fail_usr6"),
                          QStringLiteral("The username must not begin with \"-\"."));
     default:
-        return translate(kNewUser, QStringLiteral("msg_fail_usr3"),
-                         QStringLiteral("The username must not contain / or \\ or control characters, "
-                                        "must not begin or end with a space or a dot and must not be "
-                                        "\"dBooks\" or \"lang\"."));
+        return translate(
+            kNewUser, QStringLiteral("msg_fail_usr3"),
+            QStringLiteral("The username must not contain / or \\ or control characters, "
+                           "must not begin or end with a space or a dot and must not be "
+                           "\"dBooks\" or \"lang\"."));
     }
 }
 

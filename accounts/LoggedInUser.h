@@ -9,9 +9,9 @@ namespace lrvzq {
 struct LoggedInUser
 {
     QString username;
-    QString userpw; // the password as typed at login
-    QString quest;  // security question, empty when none
-    QString answer; // security answer, empty when none
+    QString userpw;  // the password as typed at login
+    QString quest;   // security question, empty when none
+    QString answer;  // security answer, empty when none
     QString userdir; // workingdir + username + "/"
 
     bool isLoggedIn() const { return !username.isEmpty(); }

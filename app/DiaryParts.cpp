@@ -4,10 +4,10 @@
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
-#include "mainwindow/DialogFrame.h"
-#include "mainwindow/Tmain1.h"
 #include "editing/ui/EditingCommands.h"
 #include "lang/ui/HelpPopup.h"
+#include "mainwindow/DialogFrame.h"
+#include "mainwindow/Tmain1.h"
 
 namespace lrvzq {
 

@@ -1,19 +1,19 @@
 #include "app/DiaryStartup.h"
 
-#include "startup/Startup.h"
 #include "app/realSplash1.h"
 #include "crypto/CipherKey.h"
+#include "lang/LangContext.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
+#include "lang/Translate.h"
+#include "lang/ui/LanguageMenu.h"
 #include "mainwindow/Tmain1.h"
 #include "platform/CodePage.h"
 #include "platform/NamedMutex.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SystemSettings.h"
 #include "platform/ui/Prompt.h"
-#include "lang/ui/LanguageMenu.h"
-#include "lang/LangContext.h"
-#include "lang/Language.h"
-#include "lang/Messages.h"
-#include "lang/Translate.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QDate>
@@ -64,13 +64,13 @@ void DiaryStartup::showSplash()
 
 int DiaryStartup::run(const QStringList &arguments)
 {
-    showSplash();                                                 // 1
+    showSplash();                                                             // 1
     m_mutex = std::make_unique<NamedMutex>(QStringLiteral("LRVZQmainMUTEX")); // 2
-    QApplication::setApplicationDisplayName(QStringLiteral("Lorvenda ZQ"));  // 3
+    QApplication::setApplicationDisplayName(QStringLiteral("Lorvenda ZQ"));   // 3
     m_main = std::make_unique<Tmain1>();
     m_main->document().flags().termIm = false;
 
-    m_main->document().dirs().curdir = withSlashFromApp();                     // 4
+    m_main->document().dirs().curdir = withSlashFromApp(); // 4
     const SystemSettings system = SystemSettings::load(m_main->document().dirs().curdir);
     setCipherKeyText(system.cipherKeyText);
     CodePage::setCurrent(system.codePage);
@@ -78,21 +78,21 @@ int DiaryStartup::run(const QStringList &arguments)
     m_splash->setPhase(QStringLiteral("Lorvenda ZQ - ") + version);
     m_main->setVersionCaption(version);
 
-    if (!resolveFolders())                                        // 5
+    if (!resolveFolders()) // 5
         return 1;
-    loadLanguage(arguments);                                      // 6 - 12
+    loadLanguage(arguments); // 6 - 12
 
-    if (m_hooks.prepareLogin)                                     // 13, 14
+    if (m_hooks.prepareLogin) // 13, 14
         m_hooks.prepareLogin(*m_main);
-    if (m_hooks.fillLists)                                        // 15 - 18
+    if (m_hooks.fillLists) // 15 - 18
         m_hooks.fillLists(*m_main);
-    m_splash.reset();                                             // 19
-    login();                                                      // 20, 21
+    m_splash.reset(); // 19
+    login();          // 20, 21
     if (m_loggedIn)
         warnIfOthersCanChange(*m_main);
-    if (m_loggedIn && m_hooks.checkForUpdates)                    // 23
+    if (m_loggedIn && m_hooks.checkForUpdates) // 23
         m_hooks.checkForUpdates(*m_main);
-    return enterLoop();                                           // 24
+    return enterLoop(); // 24
 }
 
 bool DiaryStartup::resolveFolders()
@@ -107,7 +107,8 @@ bool DiaryStartup::resolveFolders()
         releaseLanguageFile();
         return false;
     }
-    m_main->document().dirs().userdir = m_main->document().dirs().workingdir + getLastLoggedInUser(m_main->document().dirs().workingdir);
+    m_main->document().dirs().userdir = m_main->document().dirs().workingdir
+                                        + getLastLoggedInUser(m_main->document().dirs().workingdir);
     if (!m_main->document().dirs().userdir.endsWith(QLatin1Char('/')))
         m_main->document().dirs().userdir += QLatin1Char('/');
     return true;
@@ -118,30 +119,31 @@ void DiaryStartup::loadLanguage(const QStringList &arguments)
     Tmain1 &w = *m_main;
     // The standard layout keeps languages in a shared folder that starts empty.
     QString seedError;
-    if (!seedLanguagesDir(w.document().dirs().curdir + QStringLiteral("lang/"), w.document().dirs().langFilesDir, &seedError))
+    if (!seedLanguagesDir(w.document().dirs().curdir + QStringLiteral("lang/"),
+                          w.document().dirs().langFilesDir, &seedError))
         qWarning("%s", qPrintable(seedError));
-    LangContext::configure(w.document().dirs().langFilesDir, w.document().dirs().userdir);                    // 6
+    LangContext::configure(w.document().dirs().langFilesDir, w.document().dirs().userdir); // 6
     installLanguageUi();
     m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7
     releaseLanguageFile();
     loadMessages();
-    m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ..."));  // 8
+    m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ...")); // 8
     releaseLanguageFile();
     setProgramDirectories(w.document().dirs());
-    createDataDirectories(w.document().dirs());                                                  // 9
+    createDataDirectories(w.document().dirs()); // 9
 
-    const CommandLineOptions options = parseCommandLine(arguments);                 // 10
+    const CommandLineOptions options = parseCommandLine(arguments); // 10
     w.document().flags().lang_dev_mode = options.langDevMode;
     w.document().flags().showUpdateLabel = options.showUpdateLabel;
     w.document().flags().defaultLangCode = options.defaultLangCode;
     LangContext::setLangDevMode(w.document().flags().lang_dev_mode);
     LangContext::setDefaultLangCode(w.document().flags().defaultLangCode);
 
-    releaseLanguageFile();                                                          // 11
+    releaseLanguageFile(); // 11
     loadMessages();
     m_splash->setPhase(translate("startup", "loading2", "Loading language..."));
     releaseLanguageFile();
-    w.document().flags().lang_dev_mode = true;                                                         // 12
+    w.document().flags().lang_dev_mode = true; // 12
     LangContext::setLangDevMode(true);
 }
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 
-
 int main(int argc, char **argv)
 {
     lrvzq::disableCoreDumps();

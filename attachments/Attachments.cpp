@@ -23,7 +23,8 @@ QStringList listAttachments(const QString &userdir, int entry, const QDate &day,
     const QDir dir(attachmentFolder(userdir, day, entry));
     if (!dir.exists())
         return {};
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList names
+        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     if (!fullPath)
         return names;
     QStringList paths;
@@ -59,10 +60,12 @@ QStringList existingTargets(const QStringList &targets)
 bool isExecutableAttachment(const QString &path)
 {
     static const QStringList launchers{
-        QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("exe"),
-        QStringLiteral("bat"),     QStringLiteral("cmd"), QStringLiteral("com"),  QStringLiteral("msi"),
-        QStringLiteral("run"),     QStringLiteral("appimage"), QStringLiteral("jar"), QStringLiteral("py"),
-        QStringLiteral("pl"),      QStringLiteral("vbs"), QStringLiteral("ps1"),  QStringLiteral("scr")};
+        QStringLiteral("desktop"),  QStringLiteral("sh"),  QStringLiteral("bash"),
+        QStringLiteral("exe"),      QStringLiteral("bat"), QStringLiteral("cmd"),
+        QStringLiteral("com"),      QStringLiteral("msi"), QStringLiteral("run"),
+        QStringLiteral("appimage"), QStringLiteral("jar"), QStringLiteral("py"),
+        QStringLiteral("pl"),       QStringLiteral("vbs"), QStringLiteral("ps1"),
+        QStringLiteral("scr")};
     const QFileInfo info(path);
     if (launchers.contains(info.suffix().toLower()))
         return true;
@@ -74,7 +77,8 @@ QString recallFolder(const QString &userdir, const QString &key)
     return UserSettings(userdir).recallFolder(key);
 }
 
-bool rememberFolder(const QString &userdir, const QString &folder, const QString &key, QString *error)
+bool rememberFolder(const QString &userdir, const QString &folder, const QString &key,
+                    QString *error)
 {
     return UserSettings(userdir).rememberFolder(folder, key, error);
 }

@@ -14,7 +14,8 @@ QString attachmentFolder(const QString &userdir, const QDate &day, int entry);
 
 // The entry's attachments in file-system order, as file names or full paths; empty when the folder
 // does not exist.
-QStringList listAttachments(const QString &userdir, int entry, const QDate &day, bool fullPath = false);
+QStringList listAttachments(const QString &userdir, int entry, const QDate &day,
+                            bool fullPath = false);
 
 // True when the extension, lower-cased, is ".jpg" or ".bmp": such files are previewed as
 // themselves, every other file by the desktop's icon for its type.

@@ -183,8 +183,8 @@ void removeEmptyFolders(const QString &folder)
     QDir dir(folder);
     if (!dir.exists())
         return;
-    const QStringList subdirs =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList subdirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden
+                                              | QDir::System | QDir::NoSymLinks);
     for (const QString &sub : subdirs)
         removeEmptyFolders(dir.filePath(sub));
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))

@@ -29,8 +29,8 @@ QByteArray decodeBase64Lenient(const QString &text)
     out.reserve(groups * 3);
     for (qsizetype g = 0; g < groups; ++g) {
         const QChar *p = text.constData() + g * 4;
-        const quint32 v = (sextet(p[0]) << 18) | (sextet(p[1]) << 12) | (sextet(p[2]) << 6)
-                          | sextet(p[3]);
+        const quint32 v
+            = (sextet(p[0]) << 18) | (sextet(p[1]) << 12) | (sextet(p[2]) << 6) | sextet(p[3]);
         out.append(char(v >> 16));
         if (p[2] == QLatin1Char('='))
             continue;

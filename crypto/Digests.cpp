@@ -28,7 +28,9 @@ const EVP_MD *digestOf(int kind)
 
 } // namespace
 
-TDCP_hash::TDCP_hash(Kind kind) : m_kind(kind), m_ctx(std::make_unique<Context>())
+TDCP_hash::TDCP_hash(Kind kind)
+    : m_kind(kind)
+    , m_ctx(std::make_unique<Context>())
 {
     m_ctx->ctx = EVP_MD_CTX_new();
 }
@@ -45,7 +47,8 @@ int TDCP_hash::digestSize() const
 
 void TDCP_hash::Init()
 {
-    m_ctx->active = m_ctx->ctx && EVP_DigestInit_ex(m_ctx->ctx, digestOf(int(m_kind)), nullptr) == 1;
+    m_ctx->active
+        = m_ctx->ctx && EVP_DigestInit_ex(m_ctx->ctx, digestOf(int(m_kind)), nullptr) == 1;
 }
 
 void TDCP_hash::Update(const char *data, qint64 size)
@@ -75,9 +78,9 @@ QByteArray TDCP_hash::Final()
         return {};
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int len = 0;
-    const bool ok = EVP_DigestFinal_ex(m_ctx->ctx, reinterpret_cast<unsigned char *>(digest.data()),
-                                       &len)
-                    == 1;
+    const bool ok
+        = EVP_DigestFinal_ex(m_ctx->ctx, reinterpret_cast<unsigned char *>(digest.data()), &len)
+          == 1;
     m_ctx->active = false;
     if (!ok)
         return {};
@@ -110,7 +113,8 @@ QByteArray digestOfFile(TDCP_hash &&hash, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     hash.Init();
-    if (!hash.UpdateStream(file, std::numeric_limits<qint64>::max()) || file.error() != QFileDevice::NoError)
+    if (!hash.UpdateStream(file, std::numeric_limits<qint64>::max())
+        || file.error() != QFileDevice::NoError)
         return {};
     return hash.Final();
 }

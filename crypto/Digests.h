@@ -39,19 +39,28 @@ private:
 class TDCP_sha1 : public TDCP_hash
 {
 public:
-    TDCP_sha1() : TDCP_hash(Kind::Sha1) {}
+    TDCP_sha1()
+        : TDCP_hash(Kind::Sha1)
+    {
+    }
 };
 
 class TDCP_md5 : public TDCP_hash
 {
 public:
-    TDCP_md5() : TDCP_hash(Kind::Md5) {}
+    TDCP_md5()
+        : TDCP_hash(Kind::Md5)
+    {
+    }
 };
 
 class TDCP_sha512 : public TDCP_hash
 {
 public:
-    TDCP_sha512() : TDCP_hash(Kind::Sha512) {}
+    TDCP_sha512()
+        : TDCP_hash(Kind::Sha512)
+    {
+    }
 };
 
 namespace lrvzq {

@@ -5,8 +5,8 @@
 
 #include <QIODevice>
 
-// The low-level Blowfish API is deprecated in OpenSSL 3 but needs no provider set-up, so it works in
-// every program without a legacy-provider load; BF_ecb_encrypt reads blocks big-endian.
+// The low-level Blowfish API is deprecated in OpenSSL 3 but needs no provider set-up, so it works
+// in every program without a legacy-provider load; BF_ecb_encrypt reads blocks big-endian.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 #include <openssl/crypto.h>
@@ -49,7 +49,8 @@ struct TDCP_blowfish::Schedule
     BF_KEY key;
 };
 
-TDCP_blowfish::TDCP_blowfish() : m_schedule(std::make_unique<Schedule>())
+TDCP_blowfish::TDCP_blowfish()
+    : m_schedule(std::make_unique<Schedule>())
 {
     Burn();
 }

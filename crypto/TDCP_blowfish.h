@@ -89,6 +89,5 @@ private:
     void cbcEncrypt(quint8 *data, qint64 size);
     void cbcDecrypt(quint8 *data, qint64 size);
     void applyTail(quint8 *data, qint64 size);
-    qint64 processStream(QIODevice &in, QIODevice &out, qint64 count, bool encrypt,
-                         QString *error);
+    qint64 processStream(QIODevice &in, QIODevice &out, qint64 count, bool encrypt, QString *error);
 };

@@ -11,7 +11,8 @@
 
 namespace lrvzq {
 
-DiaryDocument::DiaryDocument(QObject *parent) : QObject(parent)
+DiaryDocument::DiaryDocument(QObject *parent)
+    : QObject(parent)
 {
     m_opened.aboutEntry = freshEntryInfo();
     m_opened.openeddate = QDate::currentDate();
@@ -129,7 +130,8 @@ bool DiaryDocument::needsSaveDecision(const SaveTarget &target) const
            && QFileInfo::exists(m_store.bodyPath(target.date, target.entry));
 }
 
-std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision, const SaveTarget &target) const
+std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision,
+                                                const SaveTarget &target) const
 {
     switch (decision) {
     case SaveDecision::Add:
@@ -142,7 +144,8 @@ std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision, const Sav
     return std::nullopt;
 }
 
-bool DiaryDocument::save(const SaveTarget &target, const QByteArray &rtf, int bgColor, QString *error)
+bool DiaryDocument::save(const SaveTarget &target, const QByteArray &rtf, int bgColor,
+                         QString *error)
 {
     collectFromObservers();
     return store(target, rtf, bgColor, error);
@@ -151,14 +154,16 @@ bool DiaryDocument::save(const SaveTarget &target, const QByteArray &rtf, int bg
 bool DiaryDocument::save(const SaveTarget &target, const QTextDocument &document, QString *error)
 {
     collectFromObservers();
-    return store(target, entrybody::fromDocument(document), entrybody::pageColorOf(document), error);
+    return store(target, entrybody::fromDocument(document), entrybody::pageColorOf(document),
+                 error);
 }
 
-bool DiaryDocument::store(const SaveTarget &target, const QByteArray &rtf, int bgColor, QString *error)
+bool DiaryDocument::store(const SaveTarget &target, const QByteArray &rtf, int bgColor,
+                          QString *error)
 {
     if (!target.append) {
-        if (!m_store.saveEntry(target.entry, target.date, rtf, bgColor, m_selectedAttachment, m_opened,
-                               error))
+        if (!m_store.saveEntry(target.entry, target.date, rtf, bgColor, m_selectedAttachment,
+                               m_opened, error))
             return false;
         afterSave(target);
         return true;

@@ -18,8 +18,9 @@ namespace lrvzq {
 // Flags of one run that start-up, the window and long actions share.
 struct RunFlags
 {
-    bool termIm = false;                // end the program at once
-    bool finishedCurrentAction = false; // false while a long action runs (the calendar ignores picks)
+    bool termIm = false; // end the program at once
+    bool finishedCurrentAction
+        = false; // false while a long action runs (the calendar ignores picks)
     bool abortCurrentAction = false;
     bool lang_dev_mode = false;
     bool showUpdateLabel = false;
@@ -144,7 +145,8 @@ public:
 
     // --- closing ---
     CloseStep closeStep(bool windowVisible) const;
-    // Records the opened entry (or that none is) for the next start; false when nobody is logged in.
+    // Records the opened entry (or that none is) for the next start; false when nobody is logged
+    // in.
     bool recordLastEntry();
     // Tells the observers that the program is closing.
     void close();

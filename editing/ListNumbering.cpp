@@ -41,7 +41,8 @@ bool deepenAndCycle(QTextCursor &cursor, QTextList *list, bool joinPreviousEdit)
 bool restartNumbering(QTextCursor &cursor, QTextList *list, bool joinPreviousEdit)
 {
     const QTextListFormat old = list->format();
-    const QTextListFormat fresh = RichText::makeListFormat(RichText::listType(old), 1, old.indent());
+    const QTextListFormat fresh
+        = RichText::makeListFormat(RichText::listType(old), 1, old.indent());
     if (RichText::listStart(old) == 1 && old.style() == fresh.style())
         return false;
     beginStep(cursor, joinPreviousEdit);

@@ -33,7 +33,8 @@ QDate parseDayFolderName(const QString &name)
     if (second < 0)
         return {};
     int month = 0, day = 0, year = 0;
-    if (!readNumber(name.left(first), &month) || !readNumber(name.mid(first + 1, second - first - 1), &day)
+    if (!readNumber(name.left(first), &month)
+        || !readNumber(name.mid(first + 1, second - first - 1), &day)
         || !readNumber(name.mid(second + 1), &year))
         return {};
     return QDate(year, month, day);

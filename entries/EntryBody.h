@@ -5,12 +5,13 @@
 
 class QTextDocument;
 
-// The body of an entry as the rich-text component reads and writes it: RTF, or for bodies written by
-// the importers 8-bit text lines in the code-page setting.
+// The body of an entry as the rich-text component reads and writes it: RTF, or for bodies written
+// by the importers 8-bit text lines in the code-page setting.
 namespace lrvzq::entrybody {
 
 // Replaces doc's content with the body and sets the page colour (a Windows colour value).
-[[nodiscard]] bool loadInto(QTextDocument *doc, const QByteArray &body, int bgColor, QString *error);
+[[nodiscard]] bool loadInto(QTextDocument *doc, const QByteArray &body, int bgColor,
+                            QString *error);
 QByteArray fromDocument(const QTextDocument &doc);
 // The page colour of doc as a Windows colour value (white when none is set).
 int pageColorOf(const QTextDocument &doc);

@@ -101,7 +101,8 @@ bool removeTrash(const EntryNames &trash, QString *error)
 // Information file first, body last: until the body moves, the entry still counts.
 bool moveEntry(RenameJournal &journal, const EntryNames &from, const EntryNames &to, QString *error)
 {
-    return journal.rename(from.info, to.info, error) && journal.rename(from.folder, to.folder, error)
+    return journal.rename(from.info, to.info, error)
+           && journal.rename(from.folder, to.folder, error)
            && journal.rename(from.body, to.body, error);
 }
 

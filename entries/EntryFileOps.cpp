@@ -269,8 +269,8 @@ bool removeFolder(const QString &path, QString *error)
 
 bool removeTree(const QString &path, QString *error)
 {
-    const QFileInfoList children =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList children = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                            | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &child : children) {
         const bool ok = child.isDir() && !child.isSymLink()
                             ? removeTree(child.absoluteFilePath(), error)
@@ -294,9 +294,9 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 
 namespace {
 
-// Keying Blowfish costs as much as decrypting several kilobytes, and every file starts from the same
-// key and IV: each thread keeps one keyed cipher and resets its chaining value per file (the state
-// Init would give). The schedule is rebuilt when the program's key text changes.
+// Keying Blowfish costs as much as decrypting several kilobytes, and every file starts from the
+// same key and IV: each thread keeps one keyed cipher and resets its chaining value per file (the
+// state Init would give). The schedule is rebuilt when the program's key text changes.
 struct KeyedCipher
 {
     TDCP_blowfish cipher;

@@ -5,11 +5,19 @@
 
 #include <functional>
 
-// The file-system steps of the entry store, each checked. Every step that changes the disk first asks
-// the step hook, so tests can make any single step of a save, a delete or a renumbering fail.
+// The file-system steps of the entry store, each checked. Every step that changes the disk first
+// asks the step hook, so tests can make any single step of a save, a delete or a renumbering fail.
 namespace lrvzq::entryfs {
 
-enum class FileStep { CreateFolder, WriteFile, Link, Rename, RemoveFile, RemoveFolder, SyncFileSystem };
+enum class FileStep {
+    CreateFolder,
+    WriteFile,
+    Link,
+    Rename,
+    RemoveFile,
+    RemoveFolder,
+    SyncFileSystem
+};
 
 // Returns false to make the step fail as if the file system had refused it. For tests only.
 using FileStepHook = std::function<bool(FileStep step, const QString &path)>;

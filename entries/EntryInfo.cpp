@@ -30,14 +30,17 @@ public:
         bool inSection = false;
         for (const QString &line : IniFile::splitLines(text)) {
             const QString t = line.trimmed();
-            const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.indexOf(QLatin1Char(']')) : -1;
+            const qsizetype close
+                = t.startsWith(QLatin1Char('[')) ? t.indexOf(QLatin1Char(']')) : -1;
             if (close > 0) {
                 if (inSection)
                     break;
-                inSection = t.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+                inSection
+                    = t.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
                 continue;
             }
-            if (!inSection || t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+            if (!inSection || t.isEmpty() || t.startsWith(QLatin1Char(';'))
+                || t.startsWith(QLatin1Char('#')))
                 continue;
             const qsizetype eq = t.indexOf(QLatin1Char('='));
             if (eq < 0)
@@ -83,8 +86,9 @@ private:
 
     static QString unquoted(const QString &v)
     {
-        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                              || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+        if (v.size() >= 2
+            && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
             return v.mid(1, v.size() - 2);
         return v;
     }
@@ -126,8 +130,11 @@ void appendFiveKeys(QStringList &lines, const QString &section, const QString &p
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    const QList<QPair<const char *, int>> parts = {
-        {"Day", d.day()}, {"Month", d.month()}, {"Year", d.year()}, {"Hour", t.hour()}, {"Minute", t.minute()}};
+    const QList<QPair<const char *, int>> parts = {{"Day", d.day()},
+                                                   {"Month", d.month()},
+                                                   {"Year", d.year()},
+                                                   {"Hour", t.hour()},
+                                                   {"Minute", t.minute()}};
     for (const auto &[name, value] : parts)
         IniFile::setValue(lines, section, prefix + QLatin1String(name), QString::number(value));
 }
@@ -153,7 +160,8 @@ QString renderEntryInfo(const EntryInfo &info, const QString &section)
     if (info.filever_int >= 3)
         put("title", info.title);
     if (info.filever_int > 3) {
-        const QDateTime saved = info.lastSaved.isValid() ? info.lastSaved : QDateTime(kZeroDate, QTime(0, 0));
+        const QDateTime saved
+            = info.lastSaved.isValid() ? info.lastSaved : QDateTime(kZeroDate, QTime(0, 0));
         const QDateTime created = info.creationDate.isValid() ? info.creationDate : saved;
         appendFiveKeys(lines, section, QStringLiteral("lastSaved"), saved);
         appendFiveKeys(lines, section, QStringLiteral("creation"), created);

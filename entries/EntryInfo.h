@@ -36,9 +36,9 @@ struct EntryInfo
     QString answer;
     QString quest;
     QString comment;
-    QString title;           // empty below generation 3
-    QDateTime lastSaved;     // null below generation 3 and for date-time 0
-    QDateTime creationDate;  // null below generation 3 and for date-time 0
+    QString title;          // empty below generation 3
+    QDateTime lastSaved;    // null below generation 3 and for date-time 0
+    QDateTime creationDate; // null below generation 3 and for date-time 0
     int bg_color = DefaultBackground;
 
     bool hasTitleAndTimes() const { return filever_int >= 3; }

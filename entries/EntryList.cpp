@@ -30,14 +30,15 @@ void EntryStore::listAllEntries(QStringList *captions, diaryResults *results) co
     diaryResults found;
     if (!m_user.userdir.isEmpty()) {
         const QDir userDir(m_user.userdir);
-        const QStringList folders = userDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList folders
+            = userDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &folder : folders) {
             const QDate day = parseDayFolderName(folder);
             if (!day.isValid())
                 continue;
             // Numbers count the unbroken run, so every listed entry is one that opens.
-            const QStringList bodies =
-                QDir(userDir.filePath(folder)).entryList({QStringLiteral("*.zqd")}, QDir::Files);
+            const QStringList bodies
+                = QDir(userDir.filePath(folder)).entryList({QStringLiteral("*.zqd")}, QDir::Files);
             const int count = runLength(bodies);
             for (int j = 0; j < count; ++j)
                 found.append({entryCaption(day, j), day, j});
@@ -45,8 +46,9 @@ void EntryStore::listAllEntries(QStringList *captions, diaryResults *results) co
     }
     if (captions) {
         diaryResults sorted = found;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const diaryResult &a, const diaryResult &b) { return a.datum < b.datum; });
+        std::stable_sort(
+            sorted.begin(), sorted.end(),
+            [](const diaryResult &a, const diaryResult &b) { return a.datum < b.datum; });
         for (const diaryResult &r : sorted)
             captions->append(r.caption);
     }

@@ -31,7 +31,8 @@ Prepared prepareInfo(const QString &path, const QString &section, const QString 
     bool found = false;
     const QString usrname = IniFile::lookup(lines, section, QStringLiteral("usrname"), &found);
     if (!found || usrname != owner)
-        return Prepared::NothingToDo; // another user's entry (or one without an owner) stays as it is
+        return Prepared::NothingToDo; // another user's entry (or one without an owner) stays as it
+                                      // is
     const QStringList before = lines;
     for (const auto &[key, value] : values)
         IniFile::setValue(lines, section, key, value);
@@ -53,8 +54,10 @@ Prepared prepareInfo(const QString &path, const QString &section, const QString 
 
 } // namespace
 
-EntrySecretsUpdate::EntrySecretsUpdate(const EntryStore &store, QList<QPair<QString, QString>> values)
-    : m_store(store), m_values(std::move(values))
+EntrySecretsUpdate::EntrySecretsUpdate(const EntryStore &store,
+                                       QList<QPair<QString, QString>> values)
+    : m_store(store)
+    , m_values(std::move(values))
 {
 }
 
@@ -70,8 +73,8 @@ EntrySecretsUpdate EntrySecretsUpdate::password(const EntryStore &store, const Q
 EntrySecretsUpdate EntrySecretsUpdate::question(const EntryStore &store, const QString &question,
                                                 const QString &answer)
 {
-    return EntrySecretsUpdate(store, {{QStringLiteral("quest"), question},
-                                      {QStringLiteral("answer"), answer}});
+    return EntrySecretsUpdate(
+        store, {{QStringLiteral("quest"), question}, {QStringLiteral("answer"), answer}});
 }
 
 bool EntrySecretsUpdate::prepare(const EntryStore::Progress &progress, QString *error)
@@ -100,9 +103,14 @@ bool EntrySecretsUpdate::prepare(const EntryStore::Progress &progress, QString *
         }
         switch (prepareInfo(path, dayFolderName(all[i].datum), m_store.user().username, m_values,
                             &reason)) {
-        case Prepared::Written: m_prepared.append(path); break;
-        case Prepared::Failed: m_failures.append(reason); break;
-        case Prepared::NothingToDo: break;
+        case Prepared::Written:
+            m_prepared.append(path);
+            break;
+        case Prepared::Failed:
+            m_failures.append(reason);
+            break;
+        case Prepared::NothingToDo:
+            break;
         }
         if (progress)
             progress(i + 1, total);
@@ -194,7 +202,8 @@ int finishInterruptedSaves(const QDir &day, const QString &section, QStringList 
         QString ignored;
         if (matchesBody(digestsOf(day.filePath(name), section), body)
             && !matchesBody(digestsOf(stem + QLatin1String(".info"), section), body)
-            && entryfs::renameReplacing(day.filePath(name), stem + QLatin1String(".info"), &ignored)) {
+            && entryfs::renameReplacing(day.filePath(name), stem + QLatin1String(".info"),
+                                        &ignored)) {
             report->append(QStringLiteral("completed the interrupted save of %1").arg(stem));
             ++handled;
         }
@@ -205,14 +214,16 @@ int finishInterruptedSaves(const QDir &day, const QString &section, QStringList 
 // A waiting file of a secrets change belongs in place when the change got past the account's write:
 // then every secret it changes is the one the user logged in with. It must differ from the file it
 // replaces in the secrets only, and belong to the user.
-bool carriesAccountSecrets(const EntryInfo &waiting, const EntryInfo &current, const LoggedInUser &user)
+bool carriesAccountSecrets(const EntryInfo &waiting, const EntryInfo &current,
+                           const LoggedInUser &user)
 {
     if (waiting.usrname != user.username || current.usrname != user.username
         || waiting.sha1.isEmpty() || waiting.sha1 != current.sha1 || waiting.md5 != current.md5)
         return false;
-    const QString EntryInfo::*secrets[] = {&EntryInfo::usrpw, &EntryInfo::quest, &EntryInfo::answer};
-    const QString LoggedInUser::*held[] = {&LoggedInUser::userpw, &LoggedInUser::quest,
-                                           &LoggedInUser::answer};
+    const QString EntryInfo::*secrets[]
+        = {&EntryInfo::usrpw, &EntryInfo::quest, &EntryInfo::answer};
+    const QString LoggedInUser::*held[]
+        = {&LoggedInUser::userpw, &LoggedInUser::quest, &LoggedInUser::answer};
     bool changes = false;
     for (int i = 0; i < 3; ++i) {
         if (waiting.*secrets[i] == current.*secrets[i])
@@ -247,8 +258,8 @@ int settleLeftovers(const QDir &day, const QString &pattern,
     return handled;
 }
 
-int finishInterruptedSecretChanges(const QDir &day, const QString &section, const LoggedInUser &user,
-                                   QStringList *report)
+int finishInterruptedSecretChanges(const QDir &day, const QString &section,
+                                   const LoggedInUser &user, QStringList *report)
 {
     return settleLeftovers(
         day, QStringLiteral("diary*.info.new"),
@@ -278,7 +289,8 @@ QString numberedName(int n, const char *suffix)
 QList<int> numbersOf(const QDir &day, const QString &pattern, const QRegularExpression &re)
 {
     QList<int> numbers;
-    for (const QString &name : day.entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         day.entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const auto m = re.match(name);
         if (m.hasMatch())
             numbers.append(m.captured(1).toInt());
@@ -314,17 +326,22 @@ void closeGaps(const QDir &day, QStringList *report)
         for (const char *suffix : {".info", "", ".zqd"}) {
             const QString a = day.filePath(numberedName(from, suffix));
             if (QFileInfo::exists(a))
-                (void)entryfs::renameNoReplace(a, day.filePath(numberedName(target, suffix)), &ignored);
+                (void)entryfs::renameNoReplace(a, day.filePath(numberedName(target, suffix)),
+                                               &ignored);
         }
-        report->append(QStringLiteral("renumbered entry %1 to %2 in %3").arg(from).arg(target).arg(day.path()));
+        report->append(QStringLiteral("renumbered entry %1 to %2 in %3")
+                           .arg(from)
+                           .arg(target)
+                           .arg(day.path()));
     }
 }
 
-// What an interrupted delete left: entries whose body was set aside are gone, so the later ones move
-// down; entries only partly set aside come back. Then the set-aside files are removed.
+// What an interrupted delete left: entries whose body was set aside are gone, so the later ones
+// move down; entries only partly set aside come back. Then the set-aside files are removed.
 int finishInterruptedDeletes(const QDir &day, QStringList *report)
 {
-    static const QRegularExpression asideName(QStringLiteral("^diary(\\d+)(\\.info|\\.zqd)?\\.del$"));
+    static const QRegularExpression asideName(
+        QStringLiteral("^diary(\\d+)(\\.info|\\.zqd)?\\.del$"));
     const QList<int> aside = numbersOf(day, QStringLiteral("diary*.del"), asideName);
     if (aside.isEmpty())
         return 0;

@@ -5,9 +5,9 @@
 #include "entries/EntryBody.h"
 #include "entries/EntryFileOps.h"
 #include "entries/EntryMessages.h"
-#include "platform/CodePage.h"
 #include "lang/Language.h"
 #include "lang/Translate.h"
+#include "platform/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -431,8 +431,8 @@ bool EntryStore::writeEntryInfo(int n, const QDate &date, int bgColor, int addin
 
 QString EntryStore::entryCaption(const QDate &date, int n)
 {
-    return QLocale().toString(date, QLocale::LongFormat) + QLatin1String(", ") + ordinalSuffix(n + 1)
-           + QLatin1Char(' ') + entrymsg::entryWord();
+    return QLocale().toString(date, QLocale::LongFormat) + QLatin1String(", ")
+           + ordinalSuffix(n + 1) + QLatin1Char(' ') + entrymsg::entryWord();
 }
 
 } // namespace lrvzq

@@ -17,8 +17,8 @@ namespace lrvzq {
 class AccountWriteLock;
 
 // The encrypted entries of one user: per day a folder userdir + "m.d.yyyy/" with the body
-// "diary" + n + ".zqd" and the information file "diary" + n + ".info", both encrypted whole with the
-// fixed cipher, in memory (no plain text ever reaches the disk).
+// "diary" + n + ".zqd" and the information file "diary" + n + ".info", both encrypted whole with
+// the fixed cipher, in memory (no plain text ever reaches the disk).
 //
 // Saving is crash-safe: both new files are written completely under temporary names of their own
 // ("diaryN.<random>.zqd.tmp", "diaryN.<random>.info.tmp"), flushed, and only then renamed over the
@@ -54,17 +54,18 @@ public:
     int countDayFolders() const;
 
     // --- reading ---
-    // Decrypts and parses the information file. NotFound when it is missing, Failed when unreadable.
+    // Decrypts and parses the information file. NotFound when it is missing, Failed when
+    // unreadable.
     EntryReadResult readEntryInfo(const QDate &date, int n) const;
     // The first check the entry fails for the logged-in user, given the ones already passed:
     // owner, then password, then the digests of the body bytes (empty for a missing body).
-    PasswordReason checkEntry(const EntryInfo &info, const QByteArray &encryptedBody, bool bodyExists,
-                              const EntryAccess &access) const;
+    PasswordReason checkEntry(const EntryInfo &info, const QByteArray &encryptedBody,
+                              bool bodyExists, const EntryAccess &access) const;
     // Reads the information file, runs the checks and decrypts the body.
     EntryReadResult readEntry(const QDate &date, int n, const EntryAccess &access = {}) const;
     // readEntry, then the body into doc (its previous content is replaced) with the page colour.
-    // The current-entry state is not touched. On Ok, result.info carries title and times (generation
-    // 3 and above; see aboutEntryFrom).
+    // The current-entry state is not touched. On Ok, result.info carries title and times
+    // (generation 3 and above; see aboutEntryFrom).
     EntryReadResult loadEntryInto(QTextDocument *doc, int n, const QDate &date,
                                   const EntryAccess &access = {}) const;
     // loadEntryInto, then on Ok the current-entry state (openedday, openeddate, entry, opened,
@@ -74,7 +75,8 @@ public:
                               const EntryAccess &access = {}) const;
 
     // The plain text of many entries, read with every check and never prompting (like a silent
-    // loadEntryInto); the work is spread over threads (0 = one per core). Results in the given order.
+    // loadEntryInto); the work is spread over threads (0 = one per core). Results in the given
+    // order.
     QList<EntryText> readPlainTexts(const diaryResults &entries, int threads = 0) const;
 
     // --- writing ---
@@ -96,8 +98,8 @@ public:
     // Only the information file, with the digests of the body file on the disk.
     [[nodiscard]] bool writeEntryInfo(int n, const QDate &date, int bgColor, int addindex,
                                       OpenedDiary &state, QString *error = nullptr) const;
-    // Body and information file exactly as given (the importers' generations 2 and 3 and the tools);
-    // sha1 and md5 are filled in from the body. Same crash-safe steps as saveEntry.
+    // Body and information file exactly as given (the importers' generations 2 and 3 and the
+    // tools); sha1 and md5 are filled in from the body. Same crash-safe steps as saveEntry.
     [[nodiscard]] bool storeEntryFiles(int n, const QDate &date, const QByteArray &body,
                                        EntryInfo info, QString *error = nullptr) const;
 
@@ -143,8 +145,8 @@ diaryResults resultsInCaptionOrder(const QStringList &captions, const diaryResul
 // the old or the new secrets and the next login finishes or undoes the rest:
 //   prepare(): each new information file is written beside the old one as "diaryN.info.new", and
 //              all of them are flushed to the disk together;
-//   the caller stores the new secrets in the account: from then on the new files are the valid ones;
-//   commit():  each is renamed into place, and the renames are flushed together.
+//   the caller stores the new secrets in the account: from then on the new files are the valid
+//   ones; commit():  each is renamed into place, and the renames are flushed together.
 // discard() removes the new files instead. The account's write lock is held from prepare() until
 // commit() or discard(), around the caller's write of the account. After a crash,
 // cleanUpAfterCrash() at the next login puts a waiting "diaryN.info.new" into place when it carries
@@ -160,9 +162,9 @@ public:
     static EntrySecretsUpdate question(const EntryStore &store, const QString &question,
                                        const QString &answer);
 
-    // Writes the new files, reporting after each listed entry (done, total). False when a file could
-    // not be written or the new files could not be flushed (error lists why): then the change must
-    // not go on; discard() removes what was written.
+    // Writes the new files, reporting after each listed entry (done, total). False when a file
+    // could not be written or the new files could not be flushed (error lists why): then the change
+    // must not go on; discard() removes what was written.
     [[nodiscard]] bool prepare(const EntryStore::Progress &progress = {}, QString *error = nullptr);
     // Renames the prepared files into place. False when a rename or a flush failed (error lists
     // them); the files still waiting go into place at the next login.

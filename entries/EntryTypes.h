@@ -12,13 +12,13 @@ namespace lrvzq {
 // The main window's current-entry state.
 struct OpenedDiary
 {
-    QString openedday;   // day-folder name
-    QString videoFile;   // day folder + "video" + n + ".avi"
+    QString openedday; // day-folder name
+    QString videoFile; // day folder + "video" + n + ".avi"
     QString title;
-    QString caption;     // text shown above the editor
+    QString caption; // text shown above the editor
     QDate openeddate;
     int entry = 0;
-    bool opened = false;  // the editor shows a stored entry
+    bool opened = false; // the editor shows a stored entry
     bool hasVideo = false;
     bool changed = false; // unsaved edits
     diaryInfo aboutEntry;
@@ -92,10 +92,10 @@ struct EntryText
 // The outcome of deleteEntry.
 struct [[nodiscard]] DeleteResult
 {
-    bool ok = false;      // false: nothing changed (the entry and its numbering are as before)
-    int openAfter = -1;   // entry of the day to open next; -1 = prepare a new empty entry
-    QString error;        // why it failed
-    QString warning;      // deleted, but leftovers (renamed aside) stay until the next login
+    bool ok = false;    // false: nothing changed (the entry and its numbering are as before)
+    int openAfter = -1; // entry of the day to open next; -1 = prepare a new empty entry
+    QString error;      // why it failed
+    QString warning;    // deleted, but leftovers (renamed aside) stay until the next login
 };
 
 } // namespace lrvzq

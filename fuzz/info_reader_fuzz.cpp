@@ -13,16 +13,21 @@ namespace {
 
 void checkRoundTrip(const lrvzq::EntryInfo &info, const QString &section)
 {
-    const lrvzq::EntryInfo back = lrvzq::parseEntryInfo(lrvzq::renderEntryInfo(info, section), section);
-    const bool same = back.filever_int == info.filever_int && back.usrname == info.usrname.trimmed()
-                      && back.addindex == info.addindex
-                      && (info.filever_int <= 3 || back.bg_color == info.bg_color); // colour: generation 4+
+    const lrvzq::EntryInfo back
+        = lrvzq::parseEntryInfo(lrvzq::renderEntryInfo(info, section), section);
+    const bool same
+        = back.filever_int == info.filever_int && back.usrname == info.usrname.trimmed()
+          && back.addindex == info.addindex
+          && (info.filever_int <= 3 || back.bg_color == info.bg_color); // colour: generation 4+
     // Values with line breaks or surrounding blanks change on the way; the keys above cannot.
-    if (!same && !info.usrname.contains(QLatin1Char('\n')) && !info.usrname.contains(QLatin1Char('\r')))
-    {
-        std::fprintf(stderr, "round trip changed the record: filever_int %d/%d usrname '%s'/'%s' addindex %d/%d bg_color %d/%d\n",
-                     info.filever_int, back.filever_int, qPrintable(info.usrname), qPrintable(back.usrname),
-                     info.addindex, back.addindex, info.bg_color, back.bg_color);
+    if (!same && !info.usrname.contains(QLatin1Char('\n'))
+        && !info.usrname.contains(QLatin1Char('\r'))) {
+        std::fprintf(stderr,
+                     "round trip changed the record: filever_int %d/%d usrname '%s'/'%s' addindex "
+                     "%d/%d bg_color %d/%d\n",
+                     info.filever_int, back.filever_int, qPrintable(info.usrname),
+                     qPrintable(back.usrname), info.addindex, back.addindex, info.bg_color,
+                     back.bg_color);
         std::abort();
     }
 }
@@ -45,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'))
         && !section.contains(QLatin1Char(']')) && section.trimmed() == section)
         checkRoundTrip(info, section);
-    (void)lrvzq::parseEntryInfo(lrvzq::CodePage::decode(lrvzq::entryfs::decryptBytes(bytes)), section);
+    (void)lrvzq::parseEntryInfo(lrvzq::CodePage::decode(lrvzq::entryfs::decryptBytes(bytes)),
+                                section);
     return 0;
 }

@@ -37,7 +37,8 @@ TXMLIniFile &cachedFile()
 {
     State &s = state();
     if (!s.cached)
-        s.cached = std::make_unique<TXMLIniFile>(s.langFilesDir + getLangCode() + QStringLiteral(".xml"));
+        s.cached = std::make_unique<TXMLIniFile>(s.langFilesDir + getLangCode()
+                                                 + QStringLiteral(".xml"));
     return *s.cached;
 }
 

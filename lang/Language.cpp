@@ -51,9 +51,9 @@ QString getLangCode()
         return isValidLangCode(override) ? override : QString::fromLatin1(kDefaultLang);
     if (userIniPath().isEmpty())
         return QString::fromLatin1(kDefaultLang);
-    const QString code = IniFile(userIniPath()).readString(QStringLiteral("General"),
-                                                           QStringLiteral("langcode"),
-                                                           QString::fromLatin1(kDefaultLang));
+    const QString code = IniFile(userIniPath())
+                             .readString(QStringLiteral("General"), QStringLiteral("langcode"),
+                                         QString::fromLatin1(kDefaultLang));
     return isValidLangCode(code) ? code : QString::fromLatin1(kDefaultLang);
 }
 
@@ -90,7 +90,8 @@ QString getLangFlagFile()
 {
     const QString def = QStringLiteral("flags/en_UK.png");
     const QString dir = LangContext::langFilesDir();
-    const QString path = pathInsideLangDir(dir, headerValue(getLangCode(), QStringLiteral("flag"), def));
+    const QString path
+        = pathInsideLangDir(dir, headerValue(getLangCode(), QStringLiteral("flag"), def));
     return path.isEmpty() ? dir + def : path;
 }
 
@@ -98,7 +99,8 @@ QString getHelpDir()
 {
     const QString def = QStringLiteral("help/en_UK/");
     const QString dir = LangContext::langFilesDir();
-    QString path = pathInsideLangDir(dir, headerValue(getLangCode(), QStringLiteral("helpdir"), def));
+    QString path
+        = pathInsideLangDir(dir, headerValue(getLangCode(), QStringLiteral("helpdir"), def));
     if (path.isEmpty())
         path = dir + def;
     if (!path.endsWith(QLatin1Char('/')))

@@ -83,7 +83,8 @@ QString ordinalSuffix(int number);
 [[nodiscard]] bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir,
                                     QString *error = nullptr);
 
-// Resolves a path from a language file inside the languages directory; empty when it would leave it.
+// Resolves a path from a language file inside the languages directory; empty when it would leave
+// it.
 QString pathInsideLangDir(const QString &langFilesDir, const QString &relative);
 
 } // namespace lrvzq

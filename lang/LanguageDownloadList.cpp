@@ -19,7 +19,8 @@ QByteArray legaliseNumericNames(const QByteArray &answer)
 xmlNode *childElement(xmlNode *parent, const QByteArray &name)
 {
     for (xmlNode *n = parent->children; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar *>(name.constData())) == 0)
+        if (n->type == XML_ELEMENT_NODE
+            && xmlStrcmp(n->name, reinterpret_cast<const xmlChar *>(name.constData())) == 0)
             return n;
     }
     return nullptr;

@@ -76,7 +76,8 @@ bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir
 {
     const QString from = withSlash(shippedLangDir);
     const QString to = withSlash(langFilesDir);
-    if (!QFileInfo(from).isDir() || QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+    if (!QFileInfo(from).isDir()
+        || QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
         return true;
     if (!QDir().mkpath(to)) {
         if (error)

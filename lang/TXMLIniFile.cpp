@@ -19,8 +19,7 @@ const xmlChar *x(const char *s)
 
 bool isElement(const xmlNode *n, const char *name = nullptr)
 {
-    return n && n->type == XML_ELEMENT_NODE
-           && (!name || xmlStrcmp(n->name, x(name)) == 0);
+    return n && n->type == XML_ELEMENT_NODE && (!name || xmlStrcmp(n->name, x(name)) == 0);
 }
 
 QString nameAttribute(xmlNode *n)
@@ -144,7 +143,8 @@ _xmlNode *TXMLIniFile::findIdent(_xmlNode *section, const QString &key) const
     return nullptr;
 }
 
-QString TXMLIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+QString TXMLIniFile::ReadString(const QString &section, const QString &key,
+                                const QString &def) const
 {
     xmlNode *ident = findIdent(findSection(section), key);
     return ident ? textOf(ident) : def;

@@ -26,7 +26,8 @@ class TXMLIniFile
 {
 public:
     explicit TXMLIniFile(const QString &fileName);
-    ~TXMLIniFile(); // UpdateFile() when modified; errors are dropped here, call UpdateFile() to see them
+    ~TXMLIniFile(); // UpdateFile() when modified; errors are dropped here, call UpdateFile() to see
+                    // them
     TXMLIniFile(const TXMLIniFile &) = delete;
     TXMLIniFile &operator=(const TXMLIniFile &) = delete;
 

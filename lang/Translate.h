@@ -17,5 +17,5 @@ void releaseLanguageFile();
 } // namespace lrvzq
 
 // Every program calls it unqualified: translate("dialog_login", "caption", "Login").
-using lrvzq::translate;
 using lrvzq::releaseLanguageFile;
+using lrvzq::translate;

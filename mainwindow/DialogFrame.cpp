@@ -71,7 +71,8 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &section, const QString 
     m_help = new QPushButton(text(QStringLiteral("button_help"), QStringLiteral("Help")), this);
     m_help->setObjectName(QStringLiteral("HelpButton"));
     m_help->setAutoDefault(false);
-    m_cancel = new QPushButton(text(QStringLiteral("button_cancel"), QStringLiteral("Cancel")), this);
+    m_cancel
+        = new QPushButton(text(QStringLiteral("button_cancel"), QStringLiteral("Cancel")), this);
     m_cancel->setObjectName(QStringLiteral("CloseButton"));
     m_cancel->setAutoDefault(false);
     m_next = new QPushButton(text(nextKey, nextDefault), this);
@@ -84,7 +85,8 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &section, const QString 
     outer->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_help, &QPushButton::clicked, this, [this, helpTopic] { showDialogHelp(m_help, helpTopic); });
+    connect(m_help, &QPushButton::clicked, this,
+            [this, helpTopic] { showDialogHelp(m_help, helpTopic); });
     if (!picdir.isEmpty())
         paintBackground(this, picdir + background);
 }

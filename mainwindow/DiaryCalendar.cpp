@@ -36,7 +36,8 @@ void DiaryCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) 
     font.setPointSizeF(qMax(6.0, font.pointSizeF() * 0.7));
     font.setBold(true);
     painter->setFont(font);
-    const int side = qMax(QFontMetrics(font).horizontalAdvance(badge) + 4, QFontMetrics(font).height());
+    const int side
+        = qMax(QFontMetrics(font).horizontalAdvance(badge) + 4, QFontMetrics(font).height());
     const QRect badgeRect(rect.right() - side, rect.top() + 1, side, QFontMetrics(font).height());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);

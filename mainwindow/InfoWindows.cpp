@@ -1,8 +1,8 @@
 #include "mainwindow/InfoWindows.h"
 
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ QString entryTimeText(const QDateTime &when, const QString &fallback)
         return fallback;
     const QLocale locale;
     return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
-        + locale.toString(when.time(), QLocale::ShortFormat);
+           + locale.toString(when.time(), QLocale::ShortFormat);
 }
 
 TentryInfo1::TentryInfo1(QWidget *parent)
@@ -45,11 +45,16 @@ TentryInfo1::TentryInfo1(QWidget *parent)
 void TentryInfo1::loadLang()
 {
     const QString section = QStringLiteral("dialog_entryInfo");
-    setWindowTitle(translate(section, QStringLiteral("caption"), QStringLiteral("Information about this entry")));
-    m_labels[0]->setText(translate(section, QStringLiteral("label_version"), QStringLiteral("Version")));
-    m_labels[1]->setText(translate(section, QStringLiteral("label_lastsaved"), QStringLiteral("Last saved")));
-    m_labels[2]->setText(translate(section, QStringLiteral("label_created"), QStringLiteral("Entry created")));
-    m_labels[3]->setText(translate(section, QStringLiteral("label_comment"), QStringLiteral("Comment")));
+    setWindowTitle(translate(section, QStringLiteral("caption"),
+                             QStringLiteral("Information about this entry")));
+    m_labels[0]->setText(
+        translate(section, QStringLiteral("label_version"), QStringLiteral("Version")));
+    m_labels[1]->setText(
+        translate(section, QStringLiteral("label_lastsaved"), QStringLiteral("Last saved")));
+    m_labels[2]->setText(
+        translate(section, QStringLiteral("label_created"), QStringLiteral("Entry created")));
+    m_labels[3]->setText(
+        translate(section, QStringLiteral("label_comment"), QStringLiteral("Comment")));
     releaseLanguageFile();
 }
 
@@ -76,7 +81,8 @@ QPushButton *linkButton(QWidget *parent, const char *name, const QString &text)
     button->setObjectName(QLatin1String(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("text-align:left; color:palette(link); text-decoration:underline;"));
+    button->setStyleSheet(
+        QStringLiteral("text-align:left; color:palette(link); text-decoration:underline;"));
     return button;
 }
 
@@ -106,10 +112,13 @@ Tabout::Tabout(QWidget *parent, const QString &curdir, const QString &versionTex
     heading->setFont(big);
     layout->addWidget(heading);
 
-    auto *version = linkButton(this, "string_version", t("string_version", "Version:") + QLatin1Char(' ') + versionText);
-    auto *api = linkButton(this, "string_apiversion", t("string_apiversion", "API:") + QLatin1Char(' ') + apiVersionText);
+    auto *version = linkButton(this, "string_version",
+                               t("string_version", "Version:") + QLatin1Char(' ') + versionText);
+    auto *api = linkButton(this, "string_apiversion",
+                           t("string_apiversion", "API:") + QLatin1Char(' ') + apiVersionText);
     m_updates = linkButton(this, "label_updates", t("label_updates", "Check for updates..."));
-    auto *licences = linkButton(this, "label_morelicences", t("label_morelicences", "3rd party licences"));
+    auto *licences
+        = linkButton(this, "label_morelicences", t("label_morelicences", "3rd party licences"));
     auto *thanks = linkButton(this, "label_thanksto", t("label_thanksto", "Thanks to..."));
     auto *website = linkButton(this, "label_website", t("label_website", "Visit website"));
     auto *licence = linkButton(this, "label_licence", t("label_licence", "Show Licence-Agreement"));
@@ -136,8 +145,10 @@ Tabout::Tabout(QWidget *parent, const QString &curdir, const QString &versionTex
     connect(api, &QPushButton::clicked, this, [=] { openWeb(links.versionPage); });
     connect(website, &QPushButton::clicked, this, [=] { openWeb(links.website); });
     connect(licence, &QPushButton::clicked, this, [=] { openWeb(links.licence); });
-    connect(licences, &QPushButton::clicked, this, [curdir] { openLocalFile(curdir + QStringLiteral("help/licences.txt")); });
-    connect(thanks, &QPushButton::clicked, this, [curdir] { openLocalFile(curdir + QStringLiteral("help/Danksagung.pdf")); });
+    connect(licences, &QPushButton::clicked, this,
+            [curdir] { openLocalFile(curdir + QStringLiteral("help/licences.txt")); });
+    connect(thanks, &QPushButton::clicked, this,
+            [curdir] { openLocalFile(curdir + QStringLiteral("help/Danksagung.pdf")); });
     connect(m_updates, &QPushButton::clicked, this, [this] {
         emit updateRequested();
         accept();

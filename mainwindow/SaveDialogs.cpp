@@ -42,12 +42,13 @@ TsaveAsk1::TsaveAsk1(QWidget *parent, const QString &userdir, const QString &pic
     setObjectName(QStringLiteral("TsaveAsk1"));
     setHeadings(QStringLiteral("Changes might be lost..."),
                 QStringLiteral("There are changes that are not saved yet..."));
-    body()->addWidget(infoLabel(this, text(QStringLiteral("label_info"), QStringLiteral("I want to..."))));
-    m_discard = new QRadioButton(text(QStringLiteral("radiocheck_nosave"),
-                                      QStringLiteral("...discard the changes.")), this);
+    body()->addWidget(
+        infoLabel(this, text(QStringLiteral("label_info"), QStringLiteral("I want to..."))));
+    m_discard = new QRadioButton(
+        text(QStringLiteral("radiocheck_nosave"), QStringLiteral("...discard the changes.")), this);
     m_discard->setObjectName(QStringLiteral("RadioButton1"));
-    m_save = new QRadioButton(text(QStringLiteral("radiocheck_save"),
-                                   QStringLiteral("...save the changes.")), this);
+    m_save = new QRadioButton(
+        text(QStringLiteral("radiocheck_save"), QStringLiteral("...save the changes.")), this);
     m_save->setObjectName(QStringLiteral("RadioButton2"));
     body()->addWidget(m_discard);
     body()->addWidget(m_save);
@@ -92,13 +93,15 @@ Tsavedialog1::Tsavedialog1(QWidget *parent, const QString &userdir, const QStrin
     setObjectName(QStringLiteral("Tsavedialog1"));
     setHeadings(QStringLiteral("Save entry as..."),
                 QStringLiteral("There is already at least one entry for this date..."));
-    body()->addWidget(infoLabel(this, text(QStringLiteral("label_info"), QStringLiteral("I want to..."))));
+    body()->addWidget(
+        infoLabel(this, text(QStringLiteral("label_info"), QStringLiteral("I want to..."))));
     const char *keys[3] = {"radiocheck_addentry", "radiocheck_overwrite", "radiocheck_nosave"};
     const char *texts[3] = {"...add the entry to the day.", "...overwrite the current entry.",
                             "...discard the changes."};
     const char *names[3] = {"RadioButton1", "RadioButton2", "RadioButton3"};
     for (int i = 0; i < 3; ++i) {
-        m_options[i] = new QRadioButton(text(QLatin1String(keys[i]), QLatin1String(texts[i])), this);
+        m_options[i]
+            = new QRadioButton(text(QLatin1String(keys[i]), QLatin1String(texts[i])), this);
         m_options[i]->setObjectName(QLatin1String(names[i]));
         body()->addWidget(m_options[i]);
     }
@@ -137,8 +140,10 @@ Tsaveentryas1::Tsaveentryas1(QWidget *parent, const QString &picdir)
                   QStringLiteral("dialog_600x375_B.jpg"), 12)
 {
     setObjectName(QStringLiteral("Tsaveentryas1"));
-    setHeadings(QStringLiteral("Save entry"), QStringLiteral("Select a date you want to add the entry to..."));
-    auto *saveAs = new QLabel(text(QStringLiteral("label_saveas"), QStringLiteral("Save entry at")), this);
+    setHeadings(QStringLiteral("Save entry"),
+                QStringLiteral("Select a date you want to add the entry to..."));
+    auto *saveAs
+        = new QLabel(text(QStringLiteral("label_saveas"), QStringLiteral("Save entry at")), this);
     saveAs->setObjectName(QStringLiteral("label_saveas"));
     m_picker = new QDateEdit(QDate(2010, 1, 3), this);
     m_picker->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -146,8 +151,9 @@ Tsaveentryas1::Tsaveentryas1(QWidget *parent, const QString &picdir)
     m_picker->setCalendarPopup(true);
     body()->addWidget(saveAs);
     body()->addWidget(m_picker);
-    body()->addWidget(infoLabel(this, text(QStringLiteral("label_info"),
-                                           QStringLiteral("After saving the entry you can add the attachements."))));
+    body()->addWidget(infoLabel(
+        this, text(QStringLiteral("label_info"),
+                   QStringLiteral("After saving the entry you can add the attachements."))));
     body()->addStretch();
     releaseLanguageFile();
     connect(nextButton(), &QPushButton::clicked, this, [this] {

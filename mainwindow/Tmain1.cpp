@@ -1,22 +1,22 @@
 #include "mainwindow/Tmain1.h"
 
 #include "accounts/AccountStore.h"
-#include "startup/Startup.h"
-#include "mainwindow/DiaryCalendar.h"
-#include "mainwindow/InfoWindows.h"
-#include "mainwindow/Ribbon.h"
 #include "editing/ui/EditingCommands.h"
-#include "richtext/ui/RichEdit.h"
-#include "platform/IniFile.h"
-#include "platform/ui/Prompt.h"
 #include "lang/LangContext.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
-#include "settings/UserSettings.h"
-#include "settings/ui/WindowState.h"
 #include "lang/ui/LanguageMenu.h"
 #include "lang/ui/TaddLangs1.h"
+#include "mainwindow/DiaryCalendar.h"
+#include "mainwindow/InfoWindows.h"
+#include "mainwindow/Ribbon.h"
+#include "platform/IniFile.h"
+#include "platform/ui/Prompt.h"
+#include "richtext/ui/RichEdit.h"
+#include "settings/UserSettings.h"
+#include "settings/ui/WindowState.h"
+#include "startup/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,8 @@ QString mainText(const char *key, const char *english)
     return translate(kMain, QLatin1String(key), QString::fromUtf8(english));
 }
 
-QAction *makeAction(QObject *parent, const char *name, QStyle::StandardPixmap icon, const QKeySequence &key = {})
+QAction *makeAction(QObject *parent, const char *name, QStyle::StandardPixmap icon,
+                    const QKeySequence &key = {})
 {
     auto *action = new QAction(parent);
     action->setObjectName(QLatin1String(name));
@@ -68,10 +69,14 @@ struct PageText
     const char *english;
 };
 constexpr PageText kPages[] = {
-    {"tab_entries", "Entries"},        {"tab_textformatting", "Formatting"},
-    {"tab_spelling", "Spell-checking"}, {"tab_printing", "Printing"},
-    {"tab_audio", "Audio"},            {"tab_export", "Import / Export"},
-    {"tab_read", "Flick through your diary"}, {"tab_backup", "Backups"},
+    {"tab_entries", "Entries"},
+    {"tab_textformatting", "Formatting"},
+    {"tab_spelling", "Spell-checking"},
+    {"tab_printing", "Printing"},
+    {"tab_audio", "Audio"},
+    {"tab_export", "Import / Export"},
+    {"tab_read", "Flick through your diary"},
+    {"tab_backup", "Backups"},
     {"tab_about", "Help & Info"},
 };
 
@@ -124,9 +129,10 @@ Tmain1::Tmain1(QWidget *parent)
 
     m_entryInfo = new TentryInfo1(this);
     connect(m_entryInfo, &TentryInfo1::hidden, this, [this] {
-        (void)UserSettings(dirs.userdir).writeWindowGeometry(
-            QStringLiteral("entryInfo1"),
-            {0, m_entryInfo->x(), m_entryInfo->y(), m_entryInfo->width(), m_entryInfo->height()});
+        (void)UserSettings(dirs.userdir)
+            .writeWindowGeometry(QStringLiteral("entryInfo1"),
+                                 {0, m_entryInfo->x(), m_entryInfo->y(), m_entryInfo->width(),
+                                  m_entryInfo->height()});
     });
     connectEditor();
     buildEditingParts();
@@ -148,10 +154,12 @@ void Tmain1::buildActions()
 {
     m_advNeu = makeAction(this, "AdvNeu1", QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_N));
     m_openDiaries = makeAction(this, "ActionOpenDiaries1", QStyle::SP_DialogOpenButton,
-                              QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_saveEntry = makeAction(this, "AdvSaveEntry1", QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
+                               QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_saveEntry = makeAction(this, "AdvSaveEntry1", QStyle::SP_DialogSaveButton,
+                             QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveNextEntry = makeAction(this, "AdvSaveNextEntry1", QStyle::SP_FileDialogNewFolder);
-    m_deleteEntry = makeAction(this, "AdvDeleteEntry1", QStyle::SP_TrashIcon, QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_deleteEntry = makeAction(this, "AdvDeleteEntry1", QStyle::SP_TrashIcon,
+                               QKeySequence(Qt::CTRL | Qt::Key_D));
     m_back = makeAction(this, "Back", QStyle::SP_ArrowLeft);
     m_next = makeAction(this, "Next", QStyle::SP_ArrowRight);
     m_quit = makeAction(this, "AdvBeendenClick1", QStyle::SP_DialogCloseButton);
@@ -162,8 +170,8 @@ void Tmain1::buildActions()
     m_about = makeAction(this, "AdvAbout1", QStyle::SP_MessageBoxInformation);
     for (QAction *a : {m_advNeu, m_openDiaries, m_saveEntry, m_deleteEntry})
         addAction(a);
-    for (QAction *a : {m_deleteEntry, m_saveNextEntry, m_next, m_back, m_autoLogOff, m_logOffUser,
-                       m_playVideo})
+    for (QAction *a :
+         {m_deleteEntry, m_saveNextEntry, m_next, m_back, m_autoLogOff, m_logOffUser, m_playVideo})
         a->setEnabled(false);
 
     connect(m_advNeu, &QAction::triggered, this, &Tmain1::newEntryCommand);
@@ -184,7 +192,8 @@ void Tmain1::buildRibbon()
     for (const PageText &page : kPages)
         m_ribbon->addPage(QLatin1String(page.key));
 
-    RibbonGroup *entries = m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_entry"));
+    RibbonGroup *entries
+        = m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_entry"));
     entries->addAction(m_advNeu);
     entries->addAction(m_openDiaries);
     QToolButton *save = entries->addAction(m_saveEntry);
@@ -197,14 +206,17 @@ void Tmain1::buildRibbon()
     save->setMenu(saveMenu);
     save->setPopupMode(QToolButton::MenuButtonPopup);
     entries->addAction(m_deleteEntry);
-    RibbonGroup *browse = m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_browse"));
+    RibbonGroup *browse
+        = m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_browse"));
     browse->addAction(m_back);
     browse->addAction(m_next);
-    RibbonGroup *video = m_ribbon->addGroup(QStringLiteral("tab_audio"), QStringLiteral("group_video"));
+    RibbonGroup *video
+        = m_ribbon->addGroup(QStringLiteral("tab_audio"), QStringLiteral("group_video"));
     video->addAction(m_recordVideo);
     video->addAction(m_playVideo);
     video->setVisible(false); // video recording and playback are not offered
-    RibbonGroup *about = m_ribbon->addGroup(QStringLiteral("tab_about"), QStringLiteral("group_about"));
+    RibbonGroup *about
+        = m_ribbon->addGroup(QStringLiteral("tab_about"), QStringLiteral("group_about"));
     about->addAction(m_about);
 
     m_appMenu = new QMenu(this);
@@ -244,7 +256,8 @@ void Tmain1::buildSidePane()
         if (!m_fillingDayList && row >= 0)
             dayListChosen(row);
     });
-    const char *placeholders[] = {nullptr, "attachmentsPage", "smileysPage", nullptr, "searchPage", "onlinePage"};
+    const char *placeholders[]
+        = {nullptr, "attachmentsPage", "smileysPage", nullptr, "searchPage", "onlinePage"};
     for (int i = 0; i < 6; ++i) {
         QWidget *page = nullptr;
         if (i == PageCalendar) {
@@ -311,7 +324,8 @@ void Tmain1::connectEditor()
 {
     m_editor->installEventFilter(this);
     connect(m_editor, &QTextEdit::textChanged, this, &Tmain1::editorChanged, Qt::UniqueConnection);
-    connect(m_titleEdit, &QLineEdit::textChanged, this, &Tmain1::titleChanged, Qt::UniqueConnection);
+    connect(m_titleEdit, &QLineEdit::textChanged, this, &Tmain1::titleChanged,
+            Qt::UniqueConnection);
 }
 
 void Tmain1::buildStatusBar()
@@ -370,8 +384,8 @@ void Tmain1::setRibbonPageContent(const QString &key, QWidget *content)
     m_ribbon->setPageContent(key, content);
 }
 
-void Tmain1::addRibbonAction(const QString &pageKey, const QString &groupName, const QString &caption,
-                             QAction *action)
+void Tmain1::addRibbonAction(const QString &pageKey, const QString &groupName,
+                             const QString &caption, QAction *action)
 {
     RibbonGroup *group = m_ribbon->group(groupName);
     if (!group)
@@ -424,7 +438,8 @@ void Tmain1::showUpdateIndicator()
 void Tmain1::loadLang()
 {
     for (int i = 0; i < int(std::size(kPages)); ++i)
-        m_ribbon->setTabText(i, mainText(kPages[i].key, kPages[i].english).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_ribbon->setTabText(i, mainText(kPages[i].key, kPages[i].english)
+                                    .replace(QLatin1Char('&'), QStringLiteral("&&")));
     for (int i = 0; i < int(std::size(kSidePages)); ++i) {
         const SideText &s = kSidePages[i];
         m_sidePane->setItemText(i, mainText(s.titleKey, s.title));
@@ -435,7 +450,8 @@ void Tmain1::loadLang()
     m_saveEntry->setText(mainText("save", "Save"));
     if (auto *plain = findChild<QAction *>(QStringLiteral("popup_save")))
         plain->setText(mainText("popup_save", "Save"));
-    m_saveNextEntry->setText(mainText("popup_save_additional", "Save as additional entry for the opened day"));
+    m_saveNextEntry->setText(
+        mainText("popup_save_additional", "Save as additional entry for the opened day"));
     m_deleteEntry->setText(mainText("delete", "Delete"));
     m_next->setText(mainText("next_entry", "Next"));
     m_back->setText(mainText("prev_entry", "Previous"));
@@ -450,12 +466,18 @@ void Tmain1::loadLang()
     m_settingsAudio->setText(mainText("audio_settings", "Voice settings"));
     m_settingsUpdate->setText(mainText("update_settings", "Update settings"));
     m_langMenu->setTitle(mainText("topbar_language_title", "Select language"));
-    m_langMenu->setToolTip(mainText("topbar_language_text",
-                                    "Select one of the installed language files for Lorvenda ZQ or get new language files."));
+    m_langMenu->setToolTip(mainText(
+        "topbar_language_text",
+        "Select one of the installed language files for Lorvenda ZQ or get new language files."));
     m_appButton->setText(mainText("menu_application", "Menu"));
     m_titleEdit->setPlaceholderText(mainText("subject_text", "Subject / Title"));
     m_infoIcon->setToolTip(mainText("hint_entryinfo", "Information about this entry"));
-    const struct { const char *group; const char *key; const char *english; } groups[] = {
+    const struct
+    {
+        const char *group;
+        const char *key;
+        const char *english;
+    } groups[] = {
         {"group_entry", "group_entry", "Entry"},
         {"group_browse", "group_browse", "Browse"},
         {"group_video", "group_video", "Video"},
@@ -555,7 +577,8 @@ void Tmain1::startDiary(const LoggedInUser &loggedIn, bool automatic)
         m_prompts = EntryPrompts::dialogs(dirs.picdir);
     dirs.userdir = loggedIn.userdir;
     LangContext::setUserDir(dirs.userdir);
-    lrvzq::applySettings(AppliedSettings::fromUserIni(dirs.userdir, prefs.voices), &m_settingsTarget);
+    lrvzq::applySettings(AppliedSettings::fromUserIni(dirs.userdir, prefs.voices),
+                         &m_settingsTarget);
     m_autoLogOff->setEnabled(automatic || autoLoginExists(dirs.workingdir));
     m_document.logIn(loggedIn);
     openUsersDiary();
@@ -568,7 +591,8 @@ void Tmain1::openUsersDiary()
     IniFile ini(settings.path());
     const bool autoload = settings.readBool(UserKeys::autoload);
     if (autoload && ini.sectionExists(QStringLiteral("lastDiary"))) {
-        const QDate day(settings.readInt(UserKeys::lastDiaryYear), settings.readInt(UserKeys::lastDiaryMonth),
+        const QDate day(settings.readInt(UserKeys::lastDiaryYear),
+                        settings.readInt(UserKeys::lastDiaryMonth),
                         settings.readInt(UserKeys::lastDiaryDay));
         if (openEntry(settings.readInt(UserKeys::lastDiaryEntry), day))
             return;
@@ -626,9 +650,10 @@ void Tmain1::toggleEntryInfo()
         m_entryInfo->hide();
         return;
     }
-    const WindowGeometry g = UserSettings(dirs.userdir).windowGeometry(
-        QStringLiteral("entryInfo1"), {0, m_entryInfo->x(), m_entryInfo->y(), m_entryInfo->width(),
-                                       m_entryInfo->height()});
+    const WindowGeometry g = UserSettings(dirs.userdir)
+                                 .windowGeometry(QStringLiteral("entryInfo1"),
+                                                 {0, m_entryInfo->x(), m_entryInfo->y(),
+                                                  m_entryInfo->width(), m_entryInfo->height()});
     if (g.width > 0 && g.height > 0)
         m_entryInfo->setGeometry(g.x, g.y, g.width, g.height);
     m_entryInfo->show();

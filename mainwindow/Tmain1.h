@@ -168,8 +168,14 @@ private:
     class SettingsAdapter : public SettingsTarget
     {
     public:
-        explicit SettingsAdapter(Tmain1 &main) : m_main(main) {}
-        void applySettings(const AppliedSettings &settings) override { m_main.takeSettings(settings); }
+        explicit SettingsAdapter(Tmain1 &main)
+            : m_main(main)
+        {
+        }
+        void applySettings(const AppliedSettings &settings) override
+        {
+            m_main.takeSettings(settings);
+        }
         bool finishedCurrentAction() const override
         {
             return m_main.m_document.flags().finishedCurrentAction;

@@ -2,6 +2,8 @@
 #include "mainwindow/Tmain1.h"
 
 #include "entries/ui/EntryOpenFlow.h"
+#include "lang/Language.h"
+#include "lang/Messages.h"
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/InfoWindows.h"
 #include "mainwindow/SaveDialogs.h"
@@ -9,8 +11,6 @@
 #include "platform/ui/Prompt.h"
 #include "richtext/RichText.h"
 #include "richtext/ui/RichEdit.h"
-#include "lang/Language.h"
-#include "lang/Messages.h"
 #include "settings/UserSettings.h"
 
 #include <QAction>
@@ -124,8 +124,8 @@ bool Tmain1::saveTo(SaveTarget target)
         if (dialog.exec() != QDialog::Accepted)
             return refused(false);
         prefs.saveDialogOption = dialog.selected();
-        const auto decided =
-            m_document.decide(DiaryDocument::SaveDecision(dialog.selected()), target);
+        const auto decided
+            = m_document.decide(DiaryDocument::SaveDecision(dialog.selected()), target);
         if (!decided)
             return refused(true);
         return saveTo(*decided);
@@ -133,9 +133,9 @@ bool Tmain1::saveTo(SaveTarget target)
     setProgress(10);
     QString error;
     RichEdit *edit = richEdit();
-    const bool stored =
-        edit ? m_document.save(target, edit->saveBytes(), windowsColorFromColor(edit->pageColor()), &error)
-             : m_document.save(target, *m_editor->document(), &error);
+    const bool stored = edit ? m_document.save(target, edit->saveBytes(),
+                                               windowsColorFromColor(edit->pageColor()), &error)
+                             : m_document.save(target, *m_editor->document(), &error);
     if (!stored) {
         // Nothing is half stored: the store keeps the previous version when a step fails.
         ui::Prompt::error(this, error);
@@ -172,7 +172,8 @@ bool Tmain1::ensureEntryStored()
         return true;
     if (openeddiary.opened)
         return saveEntry(openeddiary.entry, true, openeddiary.openeddate) && openeddiary.opened;
-    return saveEntry(0, false, m_calendar->selectedDate()) && openeddiary.opened && !openeddiary.changed;
+    return saveEntry(0, false, m_calendar->selectedDate()) && openeddiary.opened
+           && !openeddiary.changed;
 }
 
 bool Tmain1::storeCurrentEntryAsking()
@@ -180,7 +181,8 @@ bool Tmain1::storeCurrentEntryAsking()
     if (openeddiary.opened && !openeddiary.changed)
         return true;
     const QDate calendarDay = m_calendar->selectedDate();
-    const QString question = msg(MSG_SAVEENTRY_PART1) + QLocale().toString(calendarDay, QLocale::LongFormat)
+    const QString question = msg(MSG_SAVEENTRY_PART1)
+                             + QLocale().toString(calendarDay, QLocale::LongFormat)
                              + msg(MSG_SAVEENTRY_PART2);
     if (ui::Prompt::question(this, question) == QMessageBox::Yes) {
         // An opened entry keeps its own number: saving it as entry 0 could overwrite another entry.
@@ -232,7 +234,8 @@ void Tmain1::fillDayEntryList()
         EntryReadResult info = store().readEntryInfo(day, k);
         if (info.status == EntryStatus::NotFound)
             break;
-        auto *item = new QListWidgetItem(ordinalSuffix(k + 1) + QLatin1Char(' ') + msg(MSG_ENTRY), m_dayList);
+        auto *item = new QListWidgetItem(ordinalSuffix(k + 1) + QLatin1Char(' ') + msg(MSG_ENTRY),
+                                         m_dayList);
         item->setData(Qt::UserRole, k);
         item->setToolTip(info.info.title);
         if (!info.info.title.isEmpty())
@@ -274,7 +277,8 @@ bool Tmain1::openEntry(int n, const QDate &date)
     if (!r.ok()) {
         if (r.status == EntryStatus::Failed)
             ui::Prompt::error(this, msg(MSG_ERRORWHILEOPENING) + QLatin1Char('\n') + r.error);
-        // The entry still shown keeps its day on the calendar, so a later save lands where it belongs.
+        // The entry still shown keeps its day on the calendar, so a later save lands where it
+        // belongs.
         m_calendar->setSelectedDate(openeddiary.openeddate);
         m_document.openFailed();
         m_statusText->setText(msg(MSG_OPENFAIL5));

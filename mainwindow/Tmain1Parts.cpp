@@ -4,11 +4,11 @@
 
 #include "accounts/ui/AccountDialogs.h"
 #include "document/AccountUseCases.h"
-#include "mainwindow/DiaryCalendar.h"
-#include "mainwindow/Ribbon.h"
 #include "editing/ui/EditingCommands.h"
 #include "editing/ui/FormattingPage.h"
 #include "editing/ui/OtherPages.h"
+#include "mainwindow/DiaryCalendar.h"
+#include "mainwindow/Ribbon.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/ui/Tset1.h"
 
@@ -61,7 +61,8 @@ void Tmain1::buildQuickAccessBar()
         if (auto *button = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(a)))
             button->setObjectName(QStringLiteral("quick_") + a->objectName());
     }
-    if (auto *language = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(m_editing->QuickLanguage1)))
+    if (auto *language
+        = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(m_editing->QuickLanguage1)))
         language->setPopupMode(QToolButton::InstantPopup);
     // The application button and the quick access bar share the ribbon's left corner.
     auto *corner = new QWidget(this);
@@ -89,9 +90,12 @@ void Tmain1::buildSettingsActions()
     m_settingsUser = make("AdvSettingsUser1", -1);
     m_settingsAudio = make("AdvSettingsAudio1", -1);
     m_settingsUpdate = make("AdvSettingsUpdate1", -1);
-    m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_settings"))->addAction(m_settingsGeneral);
-    m_ribbon->addGroup(QStringLiteral("tab_printing"), QStringLiteral("group_print"))->addAction(m_settingsUser);
-    m_ribbon->addGroup(QStringLiteral("tab_audio"), QStringLiteral("group_voice"))->addAction(m_settingsAudio);
+    m_ribbon->addGroup(QStringLiteral("tab_entries"), QStringLiteral("group_settings"))
+        ->addAction(m_settingsGeneral);
+    m_ribbon->addGroup(QStringLiteral("tab_printing"), QStringLiteral("group_print"))
+        ->addAction(m_settingsUser);
+    m_ribbon->addGroup(QStringLiteral("tab_audio"), QStringLiteral("group_voice"))
+        ->addAction(m_settingsAudio);
     m_appMenu->insertAction(m_autoLogOff, m_settingsUpdate);
 }
 
@@ -126,8 +130,9 @@ void Tmain1::pageColourChosen()
 void Tmain1::popUpLanguageMenu()
 {
     QWidget *button = m_quickBar->widgetForAction(m_editing->QuickLanguage1);
-    const QPoint at = button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height()))
-                                                     : mapToGlobal(QPoint(0, 0));
+    const QPoint at = button && button->isVisible()
+                          ? button->mapToGlobal(QPoint(0, button->height()))
+                          : mapToGlobal(QPoint(0, 0));
     m_langMenu->popup(at);
 }
 

@@ -15,7 +15,8 @@ namespace lrvzq {
 
 Topen1::Topen1(QWidget *parent, const diaryResults &results, const QString &picdir)
     : DialogFrame(parent, QStringLiteral("dialog_openentry"), picdir,
-                  QStringLiteral("dialog_600x375.jpg"), 2, QStringLiteral("button_open"), QStringLiteral("Open"))
+                  QStringLiteral("dialog_600x375.jpg"), 2, QStringLiteral("button_open"),
+                  QStringLiteral("Open"))
     , diaries(results)
 {
     setObjectName(QStringLiteral("Topen1"));

@@ -11,10 +11,10 @@ namespace lrvzq {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes (decoded as their C1 code points).
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High
+    = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+       0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QMutex g_mutex;
 QString g_current = QStringLiteral("windows-1252");
@@ -27,7 +27,8 @@ Kind kindOf(const QString &name)
     if (n.isEmpty() || n == QLatin1String("windows-1252") || n == QLatin1String("cp1252")
         || n == QLatin1String("1252"))
         return Kind::Cp1252;
-    if (n == QLatin1String("iso-8859-1") || n == QLatin1String("latin1") || n == QLatin1String("latin-1"))
+    if (n == QLatin1String("iso-8859-1") || n == QLatin1String("latin1")
+        || n == QLatin1String("latin-1"))
         return Kind::Latin1;
     if (n == QLatin1String("utf-8") || n == QLatin1String("utf8"))
         return Kind::Utf8;
@@ -106,7 +107,8 @@ QByteArray CodePage::encode(const QString &text, bool *lossless, const QString &
     } else if (kind == Kind::Other && QStringEncoder(codePage.toLatin1().constData()).isValid()) {
         QStringEncoder encoder(codePage.toLatin1().constData());
         out = encoder.encode(text);
-        allOk = !encoder.hasError() && QStringDecoder(codePage.toLatin1().constData()).decode(out) == text;
+        allOk = !encoder.hasError()
+                && QStringDecoder(codePage.toLatin1().constData()).decode(out) == text;
     } else {
         out.reserve(text.size());
         for (const QChar ch : text) {

@@ -5,8 +5,8 @@
 
 namespace lrvzq {
 
-// 8-bit text of the files the Windows versions wrote (INI files, importer bodies). The code page is a
-// program setting, default Windows-1252.
+// 8-bit text of the files the Windows versions wrote (INI files, importer bodies). The code page is
+// a program setting, default Windows-1252.
 class CodePage
 {
 public:

@@ -15,7 +15,7 @@ namespace {
 QString sectionNameOf(const QString &line)
 {
     const QString t = line.trimmed();
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) ) {
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.indexOf(QLatin1Char(']'));
         if (close > 0)
             return t.mid(1, close - 1).trimmed();
@@ -46,8 +46,9 @@ bool splitKeyValue(const QString &line, QString *key, QString *value)
     *key = line.left(eq).trimmed();
     QString v = line.mid(eq + 1).trimmed();
     // Values written with surrounding quotes keep their inner spaces, as the profile functions do.
-    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                          || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+    if (v.size() >= 2
+        && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+            || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
         v = v.mid(1, v.size() - 2);
     *value = v;
     return true;
@@ -161,7 +162,8 @@ QString IniFile::join(const QStringList &lines)
     return out;
 }
 
-QString IniFile::lookup(const QStringList &lines, const QString &section, const QString &key, bool *found)
+QString IniFile::lookup(const QStringList &lines, const QString &section, const QString &key,
+                        bool *found)
 {
     if (found)
         *found = false;
@@ -181,7 +183,8 @@ QString IniFile::lookup(const QStringList &lines, const QString &section, const 
     return v;
 }
 
-void IniFile::setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+void IniFile::setValue(QStringList &lines, const QString &section, const QString &key,
+                       const QString &value)
 {
     const QString line = key + QLatin1Char('=') + protectedValue(value);
     qsizetype begin, end;
@@ -233,7 +236,8 @@ bool IniFile::saveLines(const QStringList &lines, QString *error)
 {
     const bool existed = QFileInfo::exists(m_path);
     const QString text = join(lines);
-    const QByteArray bytes = m_encoding == IniEncoding::Utf8 ? text.toUtf8() : CodePage::encode(text);
+    const QByteArray bytes
+        = m_encoding == IniEncoding::Utf8 ? text.toUtf8() : CodePage::encode(text);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
@@ -294,14 +298,16 @@ QDate IniFile::readDate(const QString &section, const QString &key, const QDate 
     return ok ? d : def;
 }
 
-QDateTime IniFile::readDateTime(const QString &section, const QString &key, const QDateTime &def) const
+QDateTime IniFile::readDateTime(const QString &section, const QString &key,
+                                const QDateTime &def) const
 {
     bool ok = false;
     const QDateTime d = DateText::parseDateTime(readString(section, key), &ok);
     return ok ? d : def;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value, QString *error)
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value,
+                          QString *error)
 {
     return writeStrings(section, {{key, value}}, error);
 }
@@ -335,7 +341,8 @@ bool IniFile::writeBool(const QString &section, const QString &key, bool value, 
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
-bool IniFile::writeDate(const QString &section, const QString &key, const QDate &value, QString *error)
+bool IniFile::writeDate(const QString &section, const QString &key, const QDate &value,
+                        QString *error)
 {
     return writeString(section, key, DateText::shortDate(value), error);
 }
@@ -444,8 +451,8 @@ const QStringList &fallbackFormats()
 {
     static const QStringList formats = {
         QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
-        QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy"),  QStringLiteral("dd/MM/yyyy"),
-        QStringLiteral("d/M/yyyy"),   QStringLiteral("dd.MM.yy"),  QStringLiteral("M/d/yy"),
+        QStringLiteral("MM/dd/yyyy"), QStringLiteral("M/d/yyyy"),   QStringLiteral("dd/MM/yyyy"),
+        QStringLiteral("d/M/yyyy"),   QStringLiteral("dd.MM.yy"),   QStringLiteral("M/d/yy"),
     };
     return formats;
 }

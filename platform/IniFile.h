@@ -49,7 +49,8 @@ public:
     [[nodiscard]] bool writeFloat(const QString &section, const QString &key, double value,
                                   QString *error = nullptr);
     // Several keys in one atomic write (used where a record must never be half on disk).
-    [[nodiscard]] bool writeStrings(const QString &section, const QList<QPair<QString, QString>> &values,
+    [[nodiscard]] bool writeStrings(const QString &section,
+                                    const QList<QPair<QString, QString>> &values,
                                     QString *error = nullptr);
 
     bool sectionExists(const QString &section) const;
@@ -59,7 +60,8 @@ public:
     QList<QPair<QString, QString>> readSectionValues(const QString &section) const;
 
     [[nodiscard]] bool eraseSection(const QString &section, QString *error = nullptr);
-    [[nodiscard]] bool deleteKey(const QString &section, const QString &key, QString *error = nullptr);
+    [[nodiscard]] bool deleteKey(const QString &section, const QString &key,
+                                 QString *error = nullptr);
 
     // Parsing and rendering of whole texts, for callers that hold a file's content in memory
     // (for example decrypted entry information).
@@ -89,8 +91,8 @@ private:
     bool saveLines(const QStringList &lines, QString *error);
 };
 
-// The short date form used in settings files. Written as the user's locale short date with a four-digit
-// year; read leniently.
+// The short date form used in settings files. Written as the user's locale short date with a
+// four-digit year; read leniently.
 namespace DateText {
 QString shortDate(const QDate &date);
 QDate parseDate(const QString &text, bool *ok = nullptr);

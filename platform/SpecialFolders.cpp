@@ -107,7 +107,8 @@ QString specialFolderPath(SpecialFolder kind)
             p = home.isEmpty() ? QString() : home + QStringLiteral("/lorvenda-zq-common");
         }
         // Never the per-user folder itself.
-        if (!p.isEmpty() && QDir::cleanPath(p) == QDir::cleanPath(specialFolderPath(SpecialFolder::UserAppData)))
+        if (!p.isEmpty()
+            && QDir::cleanPath(p) == QDir::cleanPath(specialFolderPath(SpecialFolder::UserAppData)))
             p += QStringLiteral("/lorvenda-zq-common");
         return p;
     }
@@ -128,7 +129,8 @@ QString createPrivateTempDir(const QString &appName)
     removeEmptyTempDirsOfEndedProcesses(parent, prefix);
     const QString base = parent + QLatin1Char('/') + prefix + QString::number(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString dir = attempt == 0 ? base : base + QLatin1Char('.') + QString::number(attempt);
+        const QString dir
+            = attempt == 0 ? base : base + QLatin1Char('.') + QString::number(attempt);
         // An existing name, link or not, is refused.
         if (!makePrivateDir(dir))
             continue;

@@ -4,8 +4,8 @@
 
 namespace lrvzq {
 
-// Stand-ins for the Windows shell folders. Each can be moved with an environment variable, which tests
-// and portable use rely on:
+// Stand-ins for the Windows shell folders. Each can be moved with an environment variable, which
+// tests and portable use rely on:
 //   per-user application data   LRVZQ_APPDATA         else $XDG_DATA_HOME (~/.local/share)
 //   all-users application data  LRVZQ_COMMON_APPDATA  else $XDG_DATA_HOME/lorvenda-zq-common
 //   scratch parent (TMP)        LRVZQ_TMP             else $TMPDIR or /tmp

@@ -23,7 +23,8 @@ QList<DisplayLine> displayLines(QTextDocument *doc, qreal widthPx)
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const int length = qMin(line.textLength(), int(text.size()) - line.textStart());
-            lines.append({b.position() + line.textStart(), length, text.mid(line.textStart(), length)});
+            lines.append(
+                {b.position() + line.textStart(), length, text.mid(line.textStart(), length)});
         }
     }
     return lines;
@@ -43,10 +44,12 @@ int deleteDisplayLines(QTextDocument *doc, qreal widthPx, int first, int count)
     QTextCursor c(doc);
     c.setPosition(lines[first].position);
     int end = lines[last].position + lines[last].length;
-    const bool endsParagraph = doc->findBlock(end).position() + doc->findBlock(end).length() - 1 == end;
+    const bool endsParagraph
+        = doc->findBlock(end).position() + doc->findBlock(end).length() - 1 == end;
     if (endsParagraph && end + 1 < doc->characterCount())
         ++end; // take the paragraph break with the line
-    else if (endsParagraph && first > 0 && c.position() > 0 && lines[first].position == doc->findBlock(lines[first].position).position())
+    else if (endsParagraph && first > 0 && c.position() > 0
+             && lines[first].position == doc->findBlock(lines[first].position).position())
         c.setPosition(c.position() - 1); // last paragraph: take the break in front of it
     c.setPosition(end, QTextCursor::KeepAnchor);
     c.removeSelectedText();

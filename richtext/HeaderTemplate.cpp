@@ -48,16 +48,26 @@ QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &v
 {
     const QStringList &p = headerPlaceholders();
     switch (p.indexOf(placeholder)) {
-    case 0: return v.title;
-    case 1: return QString::number(v.entryNumber);
-    case 2: return QString::number(v.entryTotal);
-    case 3: return longDate(dateOf(v.created));
-    case 4: return shortDate(dateOf(v.created));
-    case 5: return longDate(dateOf(v.lastSaved));
-    case 6: return shortDate(dateOf(v.lastSaved));
-    case 7: return longDate(v.day);
-    case 8: return shortDate(v.day);
-    default: return {};
+    case 0:
+        return v.title;
+    case 1:
+        return QString::number(v.entryNumber);
+    case 2:
+        return QString::number(v.entryTotal);
+    case 3:
+        return longDate(dateOf(v.created));
+    case 4:
+        return shortDate(dateOf(v.created));
+    case 5:
+        return longDate(dateOf(v.lastSaved));
+    case 6:
+        return shortDate(dateOf(v.lastSaved));
+    case 7:
+        return longDate(v.day);
+    case 8:
+        return shortDate(v.day);
+    default:
+        return {};
     }
 }
 

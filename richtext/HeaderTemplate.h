@@ -16,11 +16,11 @@ namespace lrvzq {
 struct HeaderValues
 {
     QString title;
-    QDateTime lastSaved;  // invalid = never stored (formatted as 30 December 1899)
-    QDateTime created;    // likewise
-    QDate day;            // the entry's day
-    int entryNumber = 1;  // the entry's number + 1
-    int entryTotal = 0;   // entries of the day
+    QDateTime lastSaved; // invalid = never stored (formatted as 30 December 1899)
+    QDateTime created;   // likewise
+    QDate day;           // the entry's day
+    int entryNumber = 1; // the entry's number + 1
+    int entryTotal = 0;  // entries of the day
 };
 
 // The placeholders in the order they are replaced.

@@ -20,13 +20,20 @@ namespace {
 QTextListFormat::Style nativeStyle(ListType type)
 {
     switch (type) {
-    case ListType::Bullet: return QTextListFormat::ListDisc;
-    case ListType::Arabic: return QTextListFormat::ListDecimal;
-    case ListType::LowerLetter: return QTextListFormat::ListLowerAlpha;
-    case ListType::UpperLetter: return QTextListFormat::ListUpperAlpha;
-    case ListType::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case ListType::UpperRoman: return QTextListFormat::ListUpperRoman;
-    case ListType::None: break;
+    case ListType::Bullet:
+        return QTextListFormat::ListDisc;
+    case ListType::Arabic:
+        return QTextListFormat::ListDecimal;
+    case ListType::LowerLetter:
+        return QTextListFormat::ListLowerAlpha;
+    case ListType::UpperLetter:
+        return QTextListFormat::ListUpperAlpha;
+    case ListType::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case ListType::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    case ListType::None:
+        break;
     }
     return QTextListFormat::ListStyleUndefined;
 }
@@ -36,13 +43,20 @@ ListType typeOfStyle(int style)
     switch (style) {
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return ListType::Bullet;
-    case QTextListFormat::ListDecimal: return ListType::Arabic;
-    case QTextListFormat::ListLowerAlpha: return ListType::LowerLetter;
-    case QTextListFormat::ListUpperAlpha: return ListType::UpperLetter;
-    case QTextListFormat::ListLowerRoman: return ListType::LowerRoman;
-    case QTextListFormat::ListUpperRoman: return ListType::UpperRoman;
-    default: return ListType::None;
+    case QTextListFormat::ListSquare:
+        return ListType::Bullet;
+    case QTextListFormat::ListDecimal:
+        return ListType::Arabic;
+    case QTextListFormat::ListLowerAlpha:
+        return ListType::LowerLetter;
+    case QTextListFormat::ListUpperAlpha:
+        return ListType::UpperLetter;
+    case QTextListFormat::ListLowerRoman:
+        return ListType::LowerRoman;
+    case QTextListFormat::ListUpperRoman:
+        return ListType::UpperRoman;
+    default:
+        return ListType::None;
     }
 }
 
@@ -61,9 +75,13 @@ QString roman(int n, bool upper)
 {
     if (n <= 0 || n >= 4000)
         return QString::number(n);
-    static const struct { int value; const char *digits; } table[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    static const struct
+    {
+        int value;
+        const char *digits;
+    } table[]
+        = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+           {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString s;
     for (const auto &t : table) {
         while (n >= t.value) {
@@ -136,7 +154,8 @@ ListType listType(const QTextFormat &listFormat)
 
 int listStart(const QTextFormat &listFormat)
 {
-    return listFormat.hasProperty(ListStartProperty) ? listFormat.intProperty(ListStartProperty) : 1;
+    return listFormat.hasProperty(ListStartProperty) ? listFormat.intProperty(ListStartProperty)
+                                                     : 1;
 }
 
 bool drawsOwnMarkers(const QTextFormat &listFormat)
@@ -160,13 +179,20 @@ QString listItemText(const QTextBlock &block)
         return {};
     const int n = listItemNumber(block);
     switch (listType(list->format())) {
-    case ListType::Bullet: return QString(QChar(0x2022));
-    case ListType::Arabic: return QString::number(n) + u'.';
-    case ListType::LowerLetter: return letters(n, 'a') + u'.';
-    case ListType::UpperLetter: return letters(n, 'A') + u'.';
-    case ListType::LowerRoman: return roman(n, false) + u'.';
-    case ListType::UpperRoman: return roman(n, true) + u'.';
-    case ListType::None: break;
+    case ListType::Bullet:
+        return QString(QChar(0x2022));
+    case ListType::Arabic:
+        return QString::number(n) + u'.';
+    case ListType::LowerLetter:
+        return letters(n, 'a') + u'.';
+    case ListType::UpperLetter:
+        return letters(n, 'A') + u'.';
+    case ListType::LowerRoman:
+        return roman(n, false) + u'.';
+    case ListType::UpperRoman:
+        return roman(n, true) + u'.';
+    case ListType::None:
+        break;
     }
     return {};
 }
@@ -227,7 +253,8 @@ void paintListMarkers(QPainter *painter, const QTextDocument *doc, const QRectF 
         painter->setFont(font);
         if (cf.foreground().style() != Qt::NoBrush)
             painter->setPen(cf.foreground().color());
-        painter->drawText(QPointF(right - fm.horizontalAdvance(text), br.top() + line.y() + line.ascent()), text);
+        painter->drawText(
+            QPointF(right - fm.horizontalAdvance(text), br.top() + line.y() + line.ascent()), text);
         painter->restore();
     }
 }
@@ -253,8 +280,8 @@ QTextImageFormat makeImageFormat(QTextDocument *doc, const QByteArray &bytes, bo
             image.save(&out, "PNG");
         }
     }
-    return registeredImage(doc, image, kept, kind, displaySize.isEmpty() ? QSizeF(image.size()) : displaySize,
-                           resizable);
+    return registeredImage(doc, image, kept, kind,
+                           displaySize.isEmpty() ? QSizeF(image.size()) : displaySize, resizable);
 }
 
 QTextImageFormat makePlaceholderImageFormat(QTextDocument *doc, const QByteArray &bytes,

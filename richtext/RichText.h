@@ -25,8 +25,15 @@ constexpr int ListStartProperty = QTextFormat::UserProperty + 1; // int, default
 constexpr int ListStyleProperty = QTextFormat::UserProperty + 2; // int QTextListFormat::Style
 
 // The list types of the editor's paragraph format.
-enum class ListType { None = 0, Bullet = 1, Arabic = 2, LowerLetter = 3, UpperLetter = 4,
-                      LowerRoman = 5, UpperRoman = 6 };
+enum class ListType {
+    None = 0,
+    Bullet = 1,
+    Arabic = 2,
+    LowerLetter = 3,
+    UpperLetter = 4,
+    LowerRoman = 5,
+    UpperRoman = 6
+};
 
 // A list format of the given type (not None), first number and indent level (>= 1).
 QTextListFormat makeListFormat(ListType type, int start = 1, int indent = 1);
@@ -53,12 +60,14 @@ constexpr int ImageResizableProperty = QTextFormat::UserProperty + 10; // bool; 
 constexpr int ImageDataProperty = QTextFormat::UserProperty + 11;      // QByteArray, original bytes
 constexpr int ImageKindProperty = QTextFormat::UserProperty + 12;      // QString RTF keyword:
                                                                        // "pngblip", "jpegblip",
-                                                                       // "wmetafile8", "emfblip", ...
-constexpr int ImageSourceSizeProperty = QTextFormat::UserProperty + 13; // QSize \picw/\pich of metafiles
+// "wmetafile8", "emfblip", ...
+constexpr int ImageSourceSizeProperty
+    = QTextFormat::UserProperty + 13; // QSize \picw/\pich of metafiles
 
 // Registers the picture bytes with the document and returns the image format to insert.
 // PNG and JPEG bytes are kept as they are; other formats Qt reads are converted to PNG. Returns
-// a format with an empty name() when Qt cannot read the bytes. displaySize empty = the picture's own size.
+// a format with an empty name() when Qt cannot read the bytes. displaySize empty = the picture's
+// own size.
 QTextImageFormat makeImageFormat(QTextDocument *doc, const QByteArray &bytes, bool resizable,
                                  QSizeF displaySize = {});
 // The same for bytes Qt cannot draw: a placeholder of displaySize is shown, kind is the RTF

@@ -17,10 +17,13 @@ namespace lrvzq::RichText {
 // The whole document as RTF.
 QByteArray saveBytes(const QTextDocument &doc);
 // Text of a body without building a document (fast path for searching every entry).
-QString plainText(const QByteArray &bytes, const QString &codePage = QStringLiteral("windows-1252"));
+QString plainText(const QByteArray &bytes,
+                  const QString &codePage = QStringLiteral("windows-1252"));
 // Plain 8-bit text split into paragraphs at CRLF, LF or CR.
-QString decodePlainBody(const QByteArray &bytes, const QString &codePage = QStringLiteral("windows-1252"));
-// Height in pixels that the rich text takes when laid out at widthPx with word wrapping, zoom 100 %.
+QString decodePlainBody(const QByteArray &bytes,
+                        const QString &codePage = QStringLiteral("windows-1252"));
+// Height in pixels that the rich text takes when laid out at widthPx with word wrapping, zoom 100
+// %.
 int measureRtfHeight(const QByteArray &rtf, int widthPx);
 
 } // namespace lrvzq::RichText

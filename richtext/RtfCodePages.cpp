@@ -5,17 +5,28 @@ namespace lrvzq::rtf {
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0;
     }
 }
 
@@ -26,7 +37,8 @@ int codePageFromName(const QString &name)
         return 65001;
     if (n == u"iso-8859-1" || n == u"latin1" || n == u"latin-1")
         return 28591;
-    for (const QString &prefix : {QStringLiteral("windows-"), QStringLiteral("cp"), QStringLiteral("ibm")}) {
+    for (const QString &prefix :
+         {QStringLiteral("windows-"), QStringLiteral("cp"), QStringLiteral("ibm")}) {
         if (n.startsWith(prefix)) {
             n = n.mid(prefix.size());
             break;

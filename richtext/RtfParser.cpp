@@ -10,29 +10,142 @@ namespace {
 enum Word : int {
     W_unknown,
     // destinations
-    W_fonttbl, W_colortbl, W_stylesheet, W_info, W_header, W_footer, W_footnote, W_pntext,
-    W_listtext, W_pntxta, W_pntxtb, W_pict, W_listtable, W_listoverridetable, W_pn, W_background,
-    W_shppict, W_nonshppict, W_shpinst, W_sn, W_sv, W_xe, W_tc, W_fldinst, W_leveltext,
-    W_levelnumbers, W_listname, W_lrvzqfixed, W_object, W_objdata, W_themedata,
+    W_fonttbl,
+    W_colortbl,
+    W_stylesheet,
+    W_info,
+    W_header,
+    W_footer,
+    W_footnote,
+    W_pntext,
+    W_listtext,
+    W_pntxta,
+    W_pntxtb,
+    W_pict,
+    W_listtable,
+    W_listoverridetable,
+    W_pn,
+    W_background,
+    W_shppict,
+    W_nonshppict,
+    W_shpinst,
+    W_sn,
+    W_sv,
+    W_xe,
+    W_tc,
+    W_fldinst,
+    W_leveltext,
+    W_levelnumbers,
+    W_listname,
+    W_lrvzqfixed,
+    W_object,
+    W_objdata,
+    W_themedata,
     // document
-    W_rtf, W_ansi, W_mac, W_pc, W_pca, W_ansicpg, W_deff, W_uc, W_u,
+    W_rtf,
+    W_ansi,
+    W_mac,
+    W_pc,
+    W_pca,
+    W_ansicpg,
+    W_deff,
+    W_uc,
+    W_u,
     // special characters
-    W_par, W_line, W_tab, W_emdash, W_endash, W_bullet, W_lquote, W_rquote, W_ldblquote,
-    W_rdblquote, W_emspace, W_enspace, W_page, W_sect, W_cell, W_nestcell, W_row, W_bin,
+    W_par,
+    W_line,
+    W_tab,
+    W_emdash,
+    W_endash,
+    W_bullet,
+    W_lquote,
+    W_rquote,
+    W_ldblquote,
+    W_rdblquote,
+    W_emspace,
+    W_enspace,
+    W_page,
+    W_sect,
+    W_cell,
+    W_nestcell,
+    W_row,
+    W_bin,
     // character
-    W_plain, W_f, W_fs, W_b, W_i, W_ul, W_ulnone, W_uld, W_uldb, W_ulw, W_ulwave, W_ulth, W_uldash,
-    W_strike, W_striked, W_v, W_cf, W_cb, W_highlight, W_chcbpat, W_super, W_sub, W_nosupersub,
-    W_up, W_dn,
+    W_plain,
+    W_f,
+    W_fs,
+    W_b,
+    W_i,
+    W_ul,
+    W_ulnone,
+    W_uld,
+    W_uldb,
+    W_ulw,
+    W_ulwave,
+    W_ulth,
+    W_uldash,
+    W_strike,
+    W_striked,
+    W_v,
+    W_cf,
+    W_cb,
+    W_highlight,
+    W_chcbpat,
+    W_super,
+    W_sub,
+    W_nosupersub,
+    W_up,
+    W_dn,
     // paragraph
-    W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa, W_ls, W_ilvl, W_pnlvlblt,
-    W_pnlvlbody, W_pnlvlcont, W_pnlvl, W_pndec, W_pnlcltr, W_pnucltr, W_pnlcrm, W_pnucrm,
+    W_pard,
+    W_ql,
+    W_qc,
+    W_qr,
+    W_qj,
+    W_li,
+    W_ri,
+    W_fi,
+    W_sb,
+    W_sa,
+    W_ls,
+    W_ilvl,
+    W_pnlvlblt,
+    W_pnlvlbody,
+    W_pnlvlcont,
+    W_pnlvl,
+    W_pndec,
+    W_pnlcltr,
+    W_pnucltr,
+    W_pnlcrm,
+    W_pnucrm,
     W_pnstart,
     // tables
-    W_fcharset, W_red, W_green, W_blue, W_list, W_listid, W_listlevel, W_levelnfc, W_levelstartat,
-    W_listoverride, W_lfolevel,
+    W_fcharset,
+    W_red,
+    W_green,
+    W_blue,
+    W_list,
+    W_listid,
+    W_listlevel,
+    W_levelnfc,
+    W_levelstartat,
+    W_listoverride,
+    W_lfolevel,
     // pictures
-    W_pngblip, W_jpegblip, W_emfblip, W_wmetafile, W_dibitmap, W_wbitmap, W_macpict, W_pmmetafile,
-    W_picw, W_pich, W_picwgoal, W_pichgoal, W_picscalex, W_picscaley,
+    W_pngblip,
+    W_jpegblip,
+    W_emfblip,
+    W_wmetafile,
+    W_dibitmap,
+    W_wbitmap,
+    W_macpict,
+    W_pmmetafile,
+    W_picw,
+    W_pich,
+    W_picwgoal,
+    W_pichgoal,
+    W_picscalex,
+    W_picscaley,
 };
 
 struct WordEntry
@@ -42,44 +155,143 @@ struct WordEntry
 };
 
 const WordEntry wordList[] = {
-        {"fonttbl", W_fonttbl}, {"colortbl", W_colortbl}, {"stylesheet", W_stylesheet},
-        {"info", W_info}, {"header", W_header}, {"headerl", W_header}, {"headerr", W_header},
-        {"headerf", W_header}, {"footer", W_footer}, {"footerl", W_footer}, {"footerr", W_footer},
-        {"footerf", W_footer}, {"footnote", W_footnote}, {"pntext", W_pntext},
-        {"listtext", W_listtext}, {"pntxta", W_pntxta}, {"pntxtb", W_pntxtb}, {"pict", W_pict},
-        {"listtable", W_listtable}, {"listoverridetable", W_listoverridetable}, {"pn", W_pn},
-        {"background", W_background}, {"shppict", W_shppict}, {"nonshppict", W_nonshppict},
-        {"shpinst", W_shpinst}, {"sn", W_sn}, {"sv", W_sv}, {"xe", W_xe}, {"tc", W_tc},
-        {"fldinst", W_fldinst}, {"leveltext", W_leveltext}, {"levelnumbers", W_levelnumbers},
-        {"listname", W_listname}, {"lrvzqfixed", W_lrvzqfixed}, {"object", W_object},
-        {"objdata", W_objdata}, {"themedata", W_themedata},
-        {"rtf", W_rtf}, {"ansi", W_ansi}, {"mac", W_mac}, {"pc", W_pc}, {"pca", W_pca},
-        {"ansicpg", W_ansicpg}, {"deff", W_deff}, {"uc", W_uc}, {"u", W_u},
-        {"par", W_par}, {"line", W_line}, {"tab", W_tab}, {"emdash", W_emdash},
-        {"endash", W_endash}, {"bullet", W_bullet}, {"lquote", W_lquote}, {"rquote", W_rquote},
-        {"ldblquote", W_ldblquote}, {"rdblquote", W_rdblquote}, {"emspace", W_emspace},
-        {"enspace", W_enspace}, {"page", W_page}, {"sect", W_sect}, {"cell", W_cell},
-        {"nestcell", W_nestcell}, {"row", W_row}, {"nestrow", W_row}, {"bin", W_bin},
-        {"plain", W_plain}, {"f", W_f}, {"fs", W_fs}, {"b", W_b}, {"i", W_i}, {"ul", W_ul},
-        {"ulnone", W_ulnone}, {"uld", W_uld}, {"uldb", W_uldb}, {"ulw", W_ulw},
-        {"ulwave", W_ulwave}, {"ulth", W_ulth}, {"uldash", W_uldash}, {"strike", W_strike},
-        {"striked", W_striked}, {"v", W_v}, {"cf", W_cf}, {"cb", W_cb},
-        {"highlight", W_highlight}, {"chcbpat", W_chcbpat}, {"super", W_super}, {"sub", W_sub},
-        {"nosupersub", W_nosupersub}, {"up", W_up}, {"dn", W_dn},
-        {"pard", W_pard}, {"ql", W_ql}, {"qc", W_qc}, {"qr", W_qr}, {"qj", W_qj}, {"li", W_li},
-        {"ri", W_ri}, {"fi", W_fi}, {"sb", W_sb}, {"sa", W_sa}, {"ls", W_ls}, {"ilvl", W_ilvl},
-        {"pnlvlblt", W_pnlvlblt}, {"pnlvlbody", W_pnlvlbody}, {"pnlvlcont", W_pnlvlcont},
-        {"pnlvl", W_pnlvl}, {"pndec", W_pndec}, {"pnlcltr", W_pnlcltr}, {"pnucltr", W_pnucltr},
-        {"pnlcrm", W_pnlcrm}, {"pnucrm", W_pnucrm}, {"pnstart", W_pnstart},
-        {"fcharset", W_fcharset}, {"red", W_red}, {"green", W_green}, {"blue", W_blue},
-        {"list", W_list}, {"listid", W_listid}, {"listlevel", W_listlevel},
-        {"levelnfc", W_levelnfc}, {"levelstartat", W_levelstartat},
-        {"listoverride", W_listoverride}, {"lfolevel", W_lfolevel},
-        {"pngblip", W_pngblip}, {"jpegblip", W_jpegblip}, {"emfblip", W_emfblip},
-        {"wmetafile", W_wmetafile}, {"dibitmap", W_dibitmap}, {"wbitmap", W_wbitmap},
-        {"macpict", W_macpict}, {"pmmetafile", W_pmmetafile}, {"picw", W_picw}, {"pich", W_pich},
-        {"picwgoal", W_picwgoal}, {"pichgoal", W_pichgoal}, {"picscalex", W_picscalex},
-        {"picscaley", W_picscaley},
+    {"fonttbl", W_fonttbl},
+    {"colortbl", W_colortbl},
+    {"stylesheet", W_stylesheet},
+    {"info", W_info},
+    {"header", W_header},
+    {"headerl", W_header},
+    {"headerr", W_header},
+    {"headerf", W_header},
+    {"footer", W_footer},
+    {"footerl", W_footer},
+    {"footerr", W_footer},
+    {"footerf", W_footer},
+    {"footnote", W_footnote},
+    {"pntext", W_pntext},
+    {"listtext", W_listtext},
+    {"pntxta", W_pntxta},
+    {"pntxtb", W_pntxtb},
+    {"pict", W_pict},
+    {"listtable", W_listtable},
+    {"listoverridetable", W_listoverridetable},
+    {"pn", W_pn},
+    {"background", W_background},
+    {"shppict", W_shppict},
+    {"nonshppict", W_nonshppict},
+    {"shpinst", W_shpinst},
+    {"sn", W_sn},
+    {"sv", W_sv},
+    {"xe", W_xe},
+    {"tc", W_tc},
+    {"fldinst", W_fldinst},
+    {"leveltext", W_leveltext},
+    {"levelnumbers", W_levelnumbers},
+    {"listname", W_listname},
+    {"lrvzqfixed", W_lrvzqfixed},
+    {"object", W_object},
+    {"objdata", W_objdata},
+    {"themedata", W_themedata},
+    {"rtf", W_rtf},
+    {"ansi", W_ansi},
+    {"mac", W_mac},
+    {"pc", W_pc},
+    {"pca", W_pca},
+    {"ansicpg", W_ansicpg},
+    {"deff", W_deff},
+    {"uc", W_uc},
+    {"u", W_u},
+    {"par", W_par},
+    {"line", W_line},
+    {"tab", W_tab},
+    {"emdash", W_emdash},
+    {"endash", W_endash},
+    {"bullet", W_bullet},
+    {"lquote", W_lquote},
+    {"rquote", W_rquote},
+    {"ldblquote", W_ldblquote},
+    {"rdblquote", W_rdblquote},
+    {"emspace", W_emspace},
+    {"enspace", W_enspace},
+    {"page", W_page},
+    {"sect", W_sect},
+    {"cell", W_cell},
+    {"nestcell", W_nestcell},
+    {"row", W_row},
+    {"nestrow", W_row},
+    {"bin", W_bin},
+    {"plain", W_plain},
+    {"f", W_f},
+    {"fs", W_fs},
+    {"b", W_b},
+    {"i", W_i},
+    {"ul", W_ul},
+    {"ulnone", W_ulnone},
+    {"uld", W_uld},
+    {"uldb", W_uldb},
+    {"ulw", W_ulw},
+    {"ulwave", W_ulwave},
+    {"ulth", W_ulth},
+    {"uldash", W_uldash},
+    {"strike", W_strike},
+    {"striked", W_striked},
+    {"v", W_v},
+    {"cf", W_cf},
+    {"cb", W_cb},
+    {"highlight", W_highlight},
+    {"chcbpat", W_chcbpat},
+    {"super", W_super},
+    {"sub", W_sub},
+    {"nosupersub", W_nosupersub},
+    {"up", W_up},
+    {"dn", W_dn},
+    {"pard", W_pard},
+    {"ql", W_ql},
+    {"qc", W_qc},
+    {"qr", W_qr},
+    {"qj", W_qj},
+    {"li", W_li},
+    {"ri", W_ri},
+    {"fi", W_fi},
+    {"sb", W_sb},
+    {"sa", W_sa},
+    {"ls", W_ls},
+    {"ilvl", W_ilvl},
+    {"pnlvlblt", W_pnlvlblt},
+    {"pnlvlbody", W_pnlvlbody},
+    {"pnlvlcont", W_pnlvlcont},
+    {"pnlvl", W_pnlvl},
+    {"pndec", W_pndec},
+    {"pnlcltr", W_pnlcltr},
+    {"pnucltr", W_pnucltr},
+    {"pnlcrm", W_pnlcrm},
+    {"pnucrm", W_pnucrm},
+    {"pnstart", W_pnstart},
+    {"fcharset", W_fcharset},
+    {"red", W_red},
+    {"green", W_green},
+    {"blue", W_blue},
+    {"list", W_list},
+    {"listid", W_listid},
+    {"listlevel", W_listlevel},
+    {"levelnfc", W_levelnfc},
+    {"levelstartat", W_levelstartat},
+    {"listoverride", W_listoverride},
+    {"lfolevel", W_lfolevel},
+    {"pngblip", W_pngblip},
+    {"jpegblip", W_jpegblip},
+    {"emfblip", W_emfblip},
+    {"wmetafile", W_wmetafile},
+    {"dibitmap", W_dibitmap},
+    {"wbitmap", W_wbitmap},
+    {"macpict", W_macpict},
+    {"pmmetafile", W_pmmetafile},
+    {"picw", W_picw},
+    {"pich", W_pich},
+    {"picwgoal", W_picwgoal},
+    {"pichgoal", W_pichgoal},
+    {"picscalex", W_picscalex},
+    {"picscaley", W_picscaley},
 };
 
 } // namespace
@@ -165,20 +377,30 @@ bool isLetter(char c)
 ListKind kindOfNfc(int nfc)
 {
     switch (nfc) {
-    case 1: return ListKind::UpperRoman;
-    case 2: return ListKind::LowerRoman;
-    case 3: return ListKind::UpperAlpha;
-    case 4: return ListKind::LowerAlpha;
-    case 23: return ListKind::Bullet;
-    case 255: return ListKind::None;
-    default: return ListKind::Decimal;
+    case 1:
+        return ListKind::UpperRoman;
+    case 2:
+        return ListKind::LowerRoman;
+    case 3:
+        return ListKind::UpperAlpha;
+    case 4:
+        return ListKind::LowerAlpha;
+    case 23:
+        return ListKind::Bullet;
+    case 255:
+        return ListKind::None;
+    default:
+        return ListKind::Decimal;
     }
 }
 
 } // namespace
 
 Parser::Parser(const QByteArray &bytes, Sink *sink)
-    : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink), m_words(&words())
+    : m_p(bytes.constData())
+    , m_end(bytes.constData() + bytes.size())
+    , m_sink(sink)
+    , m_words(&words())
 {
     m_stack.reserve(64);
 }
@@ -277,7 +499,8 @@ void Parser::groupEnd()
         m_st.para.pnKind = inner.para.pnKind;
         m_st.para.pnLevel = inner.para.pnLevel;
         m_st.para.pnStart = inner.para.pnStart;
-    } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable && !m_fontName.isEmpty()) {
+    } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable
+               && !m_fontName.isEmpty()) {
         m_fontNames.insert(m_curFont, m_fontName.trimmed());
         m_fontName.clear();
         ++m_tablesVersion;
@@ -375,7 +598,8 @@ void Parser::controlWord()
     m_p = p;
     if (negative)
         value = -value;
-    const int param = static_cast<int>(qBound<long long>((long long)INT_MIN, value, (long long)INT_MAX));
+    const int param
+        = static_cast<int>(qBound<long long>((long long)INT_MIN, value, (long long)INT_MAX));
     const int id = word.size() > WordTable::MaxLength ? W_unknown : m_words->find(key, h);
     if (id == W_bin) {
         flush();
@@ -404,12 +628,24 @@ void Parser::applyPictWord(int id, std::string_view word, bool hasParam, int par
 {
     const int positive = qBound(0, param, 1000000);
     switch (id) {
-    case W_picw: m_pict.picw = positive; return;
-    case W_pich: m_pict.pich = positive; return;
-    case W_picwgoal: m_pict.goalw = positive; return;
-    case W_pichgoal: m_pict.goalh = positive; return;
-    case W_picscalex: m_pict.scalex = hasParam ? qBound(1, param, 10000) : 100; return;
-    case W_picscaley: m_pict.scaley = hasParam ? qBound(1, param, 10000) : 100; return;
+    case W_picw:
+        m_pict.picw = positive;
+        return;
+    case W_pich:
+        m_pict.pich = positive;
+        return;
+    case W_picwgoal:
+        m_pict.goalw = positive;
+        return;
+    case W_pichgoal:
+        m_pict.goalh = positive;
+        return;
+    case W_picscalex:
+        m_pict.scalex = hasParam ? qBound(1, param, 10000) : 100;
+        return;
+    case W_picscaley:
+        m_pict.scaley = hasParam ? qBound(1, param, 10000) : 100;
+        return;
     default:
         m_pict.kind = QByteArray(word.data(), qsizetype(word.size()));
         if (hasParam)
@@ -472,10 +708,24 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_colortbl:
         m_st.dest = Dest::ColorTable;
         return;
-    case W_stylesheet: case W_info: case W_header: case W_footer: case W_footnote:
-    case W_pntext: case W_listtext: case W_pntxta: case W_pntxtb: case W_xe: case W_tc:
-    case W_fldinst: case W_nonshppict: case W_leveltext: case W_levelnumbers: case W_listname:
-    case W_objdata: case W_themedata:
+    case W_stylesheet:
+    case W_info:
+    case W_header:
+    case W_footer:
+    case W_footnote:
+    case W_pntext:
+    case W_listtext:
+    case W_pntxta:
+    case W_pntxtb:
+    case W_xe:
+    case W_tc:
+    case W_fldinst:
+    case W_nonshppict:
+    case W_leveltext:
+    case W_levelnumbers:
+    case W_listname:
+    case W_objdata:
+    case W_themedata:
         flush();
         m_st.dest = Dest::Skip;
         return;
@@ -487,7 +737,11 @@ void Parser::applyWord(int id, bool hasParam, int param)
         m_pict = Picture();
         m_hexHigh = -1;
         return;
-    case W_listtable: case W_listoverridetable: case W_pn: case W_background: case W_shppict:
+    case W_listtable:
+    case W_listoverridetable:
+    case W_pn:
+    case W_background:
+    case W_shppict:
     case W_shpinst:
         if (!applyDestination(id))
             m_st.dest = Dest::Skip;
@@ -532,20 +786,47 @@ void Parser::applyWord(int id, bool hasParam, int param)
         m_skipChars = m_st.uc;
         return;
     }
-    case W_par: case W_page: case W_sect: case W_row:
+    case W_par:
+    case W_page:
+    case W_sect:
+    case W_row:
         endParagraph();
         return;
-    case W_line: appendChar(0x2028); return;
-    case W_tab: case W_cell: case W_nestcell: appendChar(u'\t'); return;
-    case W_emdash: appendChar(0x2014); return;
-    case W_endash: appendChar(0x2013); return;
-    case W_bullet: appendChar(0x2022); return;
-    case W_lquote: appendChar(0x2018); return;
-    case W_rquote: appendChar(0x2019); return;
-    case W_ldblquote: appendChar(0x201C); return;
-    case W_rdblquote: appendChar(0x201D); return;
-    case W_emspace: appendChar(0x2003); return;
-    case W_enspace: appendChar(0x2002); return;
+    case W_line:
+        appendChar(0x2028);
+        return;
+    case W_tab:
+    case W_cell:
+    case W_nestcell:
+        appendChar(u'\t');
+        return;
+    case W_emdash:
+        appendChar(0x2014);
+        return;
+    case W_endash:
+        appendChar(0x2013);
+        return;
+    case W_bullet:
+        appendChar(0x2022);
+        return;
+    case W_lquote:
+        appendChar(0x2018);
+        return;
+    case W_rquote:
+        appendChar(0x2019);
+        return;
+    case W_ldblquote:
+        appendChar(0x201C);
+        return;
+    case W_rdblquote:
+        appendChar(0x201D);
+        return;
+    case W_emspace:
+        appendChar(0x2003);
+        return;
+    case W_enspace:
+        appendChar(0x2002);
+        return;
     default:
         break;
     }
@@ -571,22 +852,57 @@ bool Parser::applyCharWord(int id, bool hasParam, int param)
         }
         c.font = param;
         break;
-    case W_fs: c.halfPoints = hasParam ? qBound(1, param, 3276) : 24; break;
-    case W_b: c.bold = on; break;
-    case W_i: c.italic = on; break;
-    case W_ul: case W_uld: case W_uldb: case W_ulw: case W_ulwave: case W_ulth: case W_uldash:
+    case W_fs:
+        c.halfPoints = hasParam ? qBound(1, param, 3276) : 24;
+        break;
+    case W_b:
+        c.bold = on;
+        break;
+    case W_i:
+        c.italic = on;
+        break;
+    case W_ul:
+    case W_uld:
+    case W_uldb:
+    case W_ulw:
+    case W_ulwave:
+    case W_ulth:
+    case W_uldash:
         c.underline = on;
         break;
-    case W_ulnone: c.underline = false; break;
-    case W_strike: case W_striked: c.strike = on; break;
-    case W_v: c.hidden = on; break;
-    case W_cf: c.fg = qMax(0, param); break;
-    case W_cb: case W_highlight: case W_chcbpat: c.bg = qMax(0, param); break;
-    case W_super: c.vertical = 1; break;
-    case W_sub: c.vertical = -1; break;
-    case W_nosupersub: c.vertical = 0; break;
-    case W_up: c.vertical = param > 0 ? 1 : 0; break;
-    case W_dn: c.vertical = param > 0 ? -1 : 0; break;
+    case W_ulnone:
+        c.underline = false;
+        break;
+    case W_strike:
+    case W_striked:
+        c.strike = on;
+        break;
+    case W_v:
+        c.hidden = on;
+        break;
+    case W_cf:
+        c.fg = qMax(0, param);
+        break;
+    case W_cb:
+    case W_highlight:
+    case W_chcbpat:
+        c.bg = qMax(0, param);
+        break;
+    case W_super:
+        c.vertical = 1;
+        break;
+    case W_sub:
+        c.vertical = -1;
+        break;
+    case W_nosupersub:
+        c.vertical = 0;
+        break;
+    case W_up:
+        c.vertical = param > 0 ? 1 : 0;
+        break;
+    case W_dn:
+        c.vertical = param > 0 ? -1 : 0;
+        break;
     default:
         return false;
     }
@@ -602,37 +918,77 @@ bool Parser::applyParaWord(int id, bool hasParam, int param)
 {
     ParaProps &p = m_st.para;
     switch (id) {
-    case W_pard: p = ParaProps(); return true;
-    case W_ql: p.align = 0; return true;
-    case W_qc: p.align = 1; return true;
-    case W_qr: p.align = 2; return true;
-    case W_qj: p.align = 3; return true;
-    case W_li: p.li = param; return true;
-    case W_ri: p.ri = param; return true;
+    case W_pard:
+        p = ParaProps();
+        return true;
+    case W_ql:
+        p.align = 0;
+        return true;
+    case W_qc:
+        p.align = 1;
+        return true;
+    case W_qr:
+        p.align = 2;
+        return true;
+    case W_qj:
+        p.align = 3;
+        return true;
+    case W_li:
+        p.li = param;
+        return true;
+    case W_ri:
+        p.ri = param;
+        return true;
     case W_fi:
         if (m_st.dest == Dest::Text)
             p.fi = param;
         return true;
-    case W_sb: p.sb = param; return true;
-    case W_sa: p.sa = param; return true;
+    case W_sb:
+        p.sb = param;
+        return true;
+    case W_sa:
+        p.sa = param;
+        return true;
     case W_ls:
         if (m_st.dest == Dest::ListOverrideTable)
             m_curOverrideLs = param;
         else
             p.ls = param;
         return true;
-    case W_ilvl: p.ilvl = qBound(0, param, 8); return true;
-    case W_pnlvlblt: p.pnKind = ListKind::Bullet; return true;
-    case W_pnlvlbody: return true;
-    case W_pnlvlcont: p.pnKind = ListKind::None; return true;
-    case W_pnlvl: p.pnLevel = qBound(0, param - 1, 8); return true;
-    case W_pndec: p.pnKind = ListKind::Decimal; return true;
-    case W_pnlcltr: p.pnKind = ListKind::LowerAlpha; return true;
-    case W_pnucltr: p.pnKind = ListKind::UpperAlpha; return true;
-    case W_pnlcrm: p.pnKind = ListKind::LowerRoman; return true;
-    case W_pnucrm: p.pnKind = ListKind::UpperRoman; return true;
-    case W_pnstart: p.pnStart = hasParam ? param : 1; return true;
-    default: return false;
+    case W_ilvl:
+        p.ilvl = qBound(0, param, 8);
+        return true;
+    case W_pnlvlblt:
+        p.pnKind = ListKind::Bullet;
+        return true;
+    case W_pnlvlbody:
+        return true;
+    case W_pnlvlcont:
+        p.pnKind = ListKind::None;
+        return true;
+    case W_pnlvl:
+        p.pnLevel = qBound(0, param - 1, 8);
+        return true;
+    case W_pndec:
+        p.pnKind = ListKind::Decimal;
+        return true;
+    case W_pnlcltr:
+        p.pnKind = ListKind::LowerAlpha;
+        return true;
+    case W_pnucltr:
+        p.pnKind = ListKind::UpperAlpha;
+        return true;
+    case W_pnlcrm:
+        p.pnKind = ListKind::LowerRoman;
+        return true;
+    case W_pnucrm:
+        p.pnKind = ListKind::UpperRoman;
+        return true;
+    case W_pnstart:
+        p.pnStart = hasParam ? param : 1;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -643,9 +999,15 @@ void Parser::applyTableWord(int id, bool hasParam, int param)
         if (m_st.dest == Dest::FontTable)
             setFontCodePage(m_curFont, codePageForCharset(param));
         return;
-    case W_red: m_red = param & 0xff; return;
-    case W_green: m_green = param & 0xff; return;
-    case W_blue: m_blue = param & 0xff; return;
+    case W_red:
+        m_red = param & 0xff;
+        return;
+    case W_green:
+        m_green = param & 0xff;
+        return;
+    case W_blue:
+        m_blue = param & 0xff;
+        return;
     case W_list:
         if (m_st.dest == Dest::ListTable)
             m_lists.append(ListDef());
@@ -776,7 +1138,8 @@ void Parser::textRun()
     if (m_st.dest == Dest::Text) {
         // Most text is printable ASCII: take it in one piece.
         const char *q = p;
-        while (q < m_p && static_cast<unsigned char>(*q) >= 0x20 && static_cast<unsigned char>(*q) < 0x80)
+        while (q < m_p && static_cast<unsigned char>(*q) >= 0x20
+               && static_cast<unsigned char>(*q) < 0x80)
             ++q;
         m_run.append(QLatin1StringView(p, q - p));
         p = q;

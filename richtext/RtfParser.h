@@ -30,11 +30,19 @@ struct CharProps
     bool operator==(const CharProps &) const = default;
 };
 
-enum class ListKind : signed char { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+enum class ListKind : signed char {
+    None,
+    Bullet,
+    Decimal,
+    LowerAlpha,
+    UpperAlpha,
+    LowerRoman,
+    UpperRoman
+};
 
 struct ParaProps
 {
-    signed char align = 0; // 0 left, 1 centre, 2 right, 3 justify
+    signed char align = 0;                      // 0 left, 1 centre, 2 right, 3 justify
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
     int ls = 0, ilvl = 0;                       // Word list override and level
     ListKind pnKind = ListKind::None;           // legacy \pn numbering
@@ -93,7 +101,10 @@ public:
 
     // Tables collected while parsing, for the sink to resolve indices.
     const QHash<int, QString> &fontNames() const { return m_fontNames; }
-    QColor color(int index) const { return index > 0 && index < m_colors.size() ? m_colors[index] : QColor(); }
+    QColor color(int index) const
+    {
+        return index > 0 && index < m_colors.size() ? m_colors[index] : QColor();
+    }
     // List kind and start of a Word list paragraph; false when \ls cannot be resolved.
     bool resolveList(int ls, int ilvl, ListKind *kind, int *start) const;
     QColor background() const { return m_background; }
@@ -103,8 +114,17 @@ public:
 
 private:
     enum class Dest : unsigned char {
-        Text, Skip, FontTable, ColorTable, Pict, ListTable, ListOverrideTable, Pn,
-        Background, ShapeName, ShapeValue
+        Text,
+        Skip,
+        FontTable,
+        ColorTable,
+        Pict,
+        ListTable,
+        ListOverrideTable,
+        Pn,
+        Background,
+        ShapeName,
+        ShapeValue
     };
     struct State
     {

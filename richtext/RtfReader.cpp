@@ -21,13 +21,20 @@ using rtf::ParaProps;
 RichText::ListType typeOf(ListKind kind)
 {
     switch (kind) {
-    case ListKind::Bullet: return RichText::ListType::Bullet;
-    case ListKind::Decimal: return RichText::ListType::Arabic;
-    case ListKind::LowerAlpha: return RichText::ListType::LowerLetter;
-    case ListKind::UpperAlpha: return RichText::ListType::UpperLetter;
-    case ListKind::LowerRoman: return RichText::ListType::LowerRoman;
-    case ListKind::UpperRoman: return RichText::ListType::UpperRoman;
-    case ListKind::None: break;
+    case ListKind::Bullet:
+        return RichText::ListType::Bullet;
+    case ListKind::Decimal:
+        return RichText::ListType::Arabic;
+    case ListKind::LowerAlpha:
+        return RichText::ListType::LowerLetter;
+    case ListKind::UpperAlpha:
+        return RichText::ListType::UpperLetter;
+    case ListKind::LowerRoman:
+        return RichText::ListType::LowerRoman;
+    case ListKind::UpperRoman:
+        return RichText::ListType::UpperRoman;
+    case ListKind::None:
+        break;
     }
     return RichText::ListType::None;
 }
@@ -64,7 +71,11 @@ class DocumentBuilder : public rtf::Sink
 {
 public:
     DocumentBuilder(QTextCursor &cursor, bool insertMode)
-        : m_cursor(cursor), m_doc(m_cursor.document()), m_insertMode(insertMode) {}
+        : m_cursor(cursor)
+        , m_doc(m_cursor.document())
+        , m_insertMode(insertMode)
+    {
+    }
     void setParser(const rtf::Parser *parser) { m_parser = parser; }
 
     void text(QStringView s, const CharProps &props) override
@@ -167,8 +178,9 @@ private:
     void applyParagraph(const ParaProps &para, const CharProps &props)
     {
         QTextBlockFormat bf;
-        static const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
-                                               Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignJustify};
+        static const Qt::Alignment aligns[]
+            = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignHCenter,
+               Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignJustify};
         bf.setAlignment(aligns[qBound(0, int(para.align), 3)]);
         bf.setRightMargin(para.ri / TwipsPerPixel);
         bf.setTopMargin(para.sb / TwipsPerPixel);
@@ -205,10 +217,11 @@ private:
     {
         // Word numbers all paragraphs of one \ls and level in one sequence; the legacy \pn
         // numbering continues while consecutive paragraphs keep the same kind and start.
-        const qint64 key = para.ls > 0 ? (qint64(para.ls) << 8 | level)
-                                       : -(qint64(int(kind)) << 40 | qint64(level) << 32 | quint32(start));
-        QTextList *list = para.ls > 0 ? m_wordLists.value(key)
-                                      : (m_lastKey == key ? m_lastList : nullptr);
+        const qint64 key = para.ls > 0
+                               ? (qint64(para.ls) << 8 | level)
+                               : -(qint64(int(kind)) << 40 | qint64(level) << 32 | quint32(start));
+        QTextList *list
+            = para.ls > 0 ? m_wordLists.value(key) : (m_lastKey == key ? m_lastList : nullptr);
         if (list && list->count() >= MaxListItems) {
             // Qt renumbers a whole list on every change; very long lists go on in a new list
             // that starts where the full one stopped.
@@ -266,8 +279,9 @@ private:
             size = QSizeF(pict.picw * 96.0 / 2540.0, pict.pich * 96.0 / 2540.0);
         if (size.isEmpty())
             size = QSizeF(qMin(pict.picw, 2000), qMin(pict.pich, 2000));
-        return RichText::makePlaceholderImageFormat(m_doc, pict.data, QString::fromLatin1(pict.kind),
-                                                    scaled(size, pict), QSize(pict.picw, pict.pich));
+        return RichText::makePlaceholderImageFormat(
+            m_doc, pict.data, QString::fromLatin1(pict.kind), scaled(size, pict),
+            QSize(pict.picw, pict.pich));
     }
 
     static QSizeF scaled(QSizeF size, const rtf::Picture &pict)
@@ -314,7 +328,8 @@ bool notRtf(QString *error)
 bool RtfReader::isRtf(const QByteArray &bytes)
 {
     qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+    while (i < bytes.size()
+           && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
 }

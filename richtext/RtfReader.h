@@ -16,9 +16,11 @@ public:
     // True when the bytes start with "{\rtf" after optional white space or a UTF-8 BOM.
     static bool isRtf(const QByteArray &bytes);
     // Replaces the document's content (and page colour). False only when the bytes are not RTF.
-    [[nodiscard]] static bool read(QTextDocument *doc, const QByteArray &rtf, QString *error = nullptr);
+    [[nodiscard]] static bool read(QTextDocument *doc, const QByteArray &rtf,
+                                   QString *error = nullptr);
     // Inserts the RTF at the cursor, replacing its selection, as one undo step.
-    [[nodiscard]] static bool insert(QTextCursor &cursor, const QByteArray &rtf, QString *error = nullptr);
+    [[nodiscard]] static bool insert(QTextCursor &cursor, const QByteArray &rtf,
+                                     QString *error = nullptr);
     // Text only, without building a document: paragraphs end with '\n', pictures and list
     // markers are left out. Non-RTF bytes give an empty string.
     static QString plainText(const QByteArray &rtf);

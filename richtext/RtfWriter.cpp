@@ -33,30 +33,42 @@ QByteArray num(qint64 n)
 int levelNfc(RichText::ListType type)
 {
     switch (type) {
-    case RichText::ListType::UpperRoman: return 1;
-    case RichText::ListType::LowerRoman: return 2;
-    case RichText::ListType::UpperLetter: return 3;
-    case RichText::ListType::LowerLetter: return 4;
-    case RichText::ListType::Bullet: return 23;
-    default: return 0;
+    case RichText::ListType::UpperRoman:
+        return 1;
+    case RichText::ListType::LowerRoman:
+        return 2;
+    case RichText::ListType::UpperLetter:
+        return 3;
+    case RichText::ListType::LowerLetter:
+        return 4;
+    case RichText::ListType::Bullet:
+        return 23;
+    default:
+        return 0;
     }
 }
 
 const char *pnKeyword(RichText::ListType type)
 {
     switch (type) {
-    case RichText::ListType::UpperRoman: return "\\pnucrm";
-    case RichText::ListType::LowerRoman: return "\\pnlcrm";
-    case RichText::ListType::UpperLetter: return "\\pnucltr";
-    case RichText::ListType::LowerLetter: return "\\pnlcltr";
-    default: return "\\pndec";
+    case RichText::ListType::UpperRoman:
+        return "\\pnucrm";
+    case RichText::ListType::LowerRoman:
+        return "\\pnlcrm";
+    case RichText::ListType::UpperLetter:
+        return "\\pnucltr";
+    case RichText::ListType::LowerLetter:
+        return "\\pnlcltr";
+    default:
+        return "\\pndec";
     }
 }
 
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &doc) : m_doc(doc)
+    explicit Writer(const QTextDocument &doc)
+        : m_doc(doc)
     {
         const QFont base = doc.defaultFont();
         m_defaultFamily = base.family();
@@ -84,7 +96,8 @@ private:
     QString family(const QTextCharFormat &f) const
     {
         const QStringList families = f.fontFamilies().toStringList();
-        return families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first();
+        return families.isEmpty() || families.first().isEmpty() ? m_defaultFamily
+                                                                : families.first();
     }
 
     int fontIndex(const QString &family)
@@ -145,7 +158,8 @@ private:
     {
         m_out += "{\\colortbl ;";
         for (QRgb c : std::as_const(m_colors))
-            m_out += "\\red" + num(qRed(c)) + "\\green" + num(qGreen(c)) + "\\blue" + num(qBlue(c)) + ';';
+            m_out += "\\red" + num(qRed(c)) + "\\green" + num(qGreen(c)) + "\\blue" + num(qBlue(c))
+                     + ';';
         m_out += "}\n";
     }
 
@@ -165,8 +179,8 @@ private:
             m_out += "\n{\\list\\listtemplateid" + num(1000 + i + 1) + "\\listhybrid";
             for (int level = 0; level < 9; ++level) {
                 m_out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
-                         + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + num(RichText::listStart(f))
-                         + "\\levelspace0\\levelindent0";
+                         + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat"
+                         + num(RichText::listStart(f)) + "\\levelspace0\\levelindent0";
                 if (type == RichText::ListType::Bullet)
                     m_out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
                 else
@@ -178,7 +192,8 @@ private:
         }
         m_out += "}\n{\\*\\listoverridetable";
         for (int i = 0; i < ordered.size(); ++i)
-            m_out += "{\\listoverride\\listid" + num(1000 + i + 1) + "\\listoverridecount0\\ls" + num(i + 1) + '}';
+            m_out += "{\\listoverride\\listid" + num(1000 + i + 1) + "\\listoverridecount0\\ls"
+                     + num(i + 1) + '}';
         m_out += "}\n";
     }
 
@@ -187,12 +202,16 @@ private:
         const QColor page = RichText::pageColor(&m_doc);
         if (!page.isValid())
             return;
-        const quint32 bgr = quint32(page.red()) | quint32(page.green()) << 8 | quint32(page.blue()) << 16;
-        m_out += "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright0\\shpbottom0"
-                 "\\shpfhdr0\\shpbxmargin\\shpbymargin\\shpwr0\\shpwrk0\\shpfblwtxt1\\shpz0\\shplid1025"
+        const quint32 bgr
+            = quint32(page.red()) | quint32(page.green()) << 8 | quint32(page.blue()) << 16;
+        m_out += "\\viewbksp1{\\*\\background{\\shp{\\*"
+                 "\\shpinst\\shpleft0\\shptop0\\shpright0\\shpbottom0"
+                 "\\shpfhdr0\\shpbxmargin\\shpbymargin\\shpwr0\\shpwrk0\\shpfblwtxt1\\shpz0\\shplid"
+                 "1025"
                  "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv "
-                 + num(bgr) + "}}{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
-                 "{\\sp{\\sn fBackground}{\\sv 1}}}}}";
+                 + num(bgr)
+                 + "}}{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
+                   "{\\sp{\\sn fBackground}{\\sv 1}}}}}";
     }
 
     void writeBlock(const QTextBlock &b)
@@ -246,21 +265,24 @@ private:
         const RichText::ListType type = RichText::listType(f);
         const int start = RichText::listStart(f);
         const int level = qBound(0, f.indent() - 1, 8);
-        const int li = ListIndentTwips * (level + 1) + twips(qMax<qreal>(0, b.blockFormat().leftMargin()));
+        const int li
+            = ListIndentTwips * (level + 1) + twips(qMax<qreal>(0, b.blockFormat().leftMargin()));
         m_out += "{\\pntext\\f0 ";
         writeText(RichText::listItemText(b));
         m_out += "\\tab}{\\*\\pn";
         if (type == RichText::ListType::Bullet)
             m_out += "\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\u8226 ?}}";
         else
-            m_out += QByteArray("\\pnlvlbody\\pnf0\\pnindent360\\pnstart") + num(start) + pnKeyword(type)
-                     + "{\\pntxta.}}";
-        m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl" + num(level) + "\\fi-360\\li" + num(li);
+            m_out += QByteArray("\\pnlvlbody\\pnf0\\pnindent360\\pnstart") + num(start)
+                     + pnKeyword(type) + "{\\pntxta.}}";
+        m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl" + num(level)
+                 + "\\fi-360\\li" + num(li);
     }
 
     void writeCharFormat(const QTextCharFormat &f)
     {
-        const qreal size = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : m_defaultSize;
+        const qreal size
+            = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : m_defaultSize;
         m_out += "\\plain\\f" + num(fontIndex(family(f))) + "\\fs" + num(qMax(1, qRound(size * 2)));
         if (f.fontWeight() >= QFont::DemiBold)
             m_out += "\\b";
@@ -294,12 +316,25 @@ private:
                 continue;
             }
             switch (c) {
-            case u'\t': m_out += "\\tab "; break;
-            case 0x2028: case u'\n': case u'\r': m_out += "\\line "; break;
-            case 0x00A0: m_out += "\\~"; break;
-            case 0x00AD: m_out += "\\-"; break;
-            case 0x2011: m_out += "\\_"; break;
-            case 0xFFFC: break;
+            case u'\t':
+                m_out += "\\tab ";
+                break;
+            case 0x2028:
+            case u'\n':
+            case u'\r':
+                m_out += "\\line ";
+                break;
+            case 0x00A0:
+                m_out += "\\~";
+                break;
+            case 0x00AD:
+                m_out += "\\-";
+                break;
+            case 0x2011:
+                m_out += "\\_";
+                break;
+            case 0xFFFC:
+                break;
             default:
                 if (c < 0x20)
                     break;

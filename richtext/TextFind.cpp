@@ -77,7 +77,8 @@ QUrl webAddressAt(const QTextDocument *doc, int position)
     const QString lower = word.toLower();
     if (lower.startsWith(u"www.") && word.size() > 4)
         word.prepend(QStringLiteral("http://"));
-    else if (!(lower.startsWith(u"http://") && word.size() > 7) && !(lower.startsWith(u"https://") && word.size() > 8)
+    else if (!(lower.startsWith(u"http://") && word.size() > 7)
+             && !(lower.startsWith(u"https://") && word.size() > 8)
              && !(lower.startsWith(u"mailto:") && word.size() > 7))
         return {};
     const QUrl url(word, QUrl::StrictMode);

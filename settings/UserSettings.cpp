@@ -5,7 +5,6 @@
 #include "platform/IniFile.h"
 #include "platform/SpecialFolders.h"
 
-
 namespace lrvzq {
 
 namespace {
@@ -36,12 +35,14 @@ struct NamedColor
 
 // The colour names a font text may carry. Window text is black on every desktop theme we ship for.
 constexpr NamedColor kNamedColors[] = {
-    {"clBlack", 0x000000},   {"clMaroon", 0x800000},     {"clGreen", 0x008000},  {"clOlive", 0x808000},
-    {"clNavy", 0x000080},    {"clPurple", 0x800080},     {"clTeal", 0x008080},   {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},  {"clRed", 0xFF0000},        {"clLime", 0x00FF00},   {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},    {"clFuchsia", 0xFF00FF},    {"clAqua", 0x00FFFF},   {"clWhite", 0xFFFFFF},
-    {"clWindowText", 0x000000}, {"clWindow", 0xFFFFFF}, {"clBtnText", 0x000000}, {"clDefault", 0x000000},
-    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xA6CAF0}, {"clCream", 0xFFFBF0}, {"clMedGray", 0xA0A0A4},
+    {"clBlack", 0x000000},   {"clMaroon", 0x800000},     {"clGreen", 0x008000},
+    {"clOlive", 0x808000},   {"clNavy", 0x000080},       {"clPurple", 0x800080},
+    {"clTeal", 0x008080},    {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
+    {"clRed", 0xFF0000},     {"clLime", 0x00FF00},       {"clYellow", 0xFFFF00},
+    {"clBlue", 0x0000FF},    {"clFuchsia", 0xFF00FF},    {"clAqua", 0x00FFFF},
+    {"clWhite", 0xFFFFFF},   {"clWindowText", 0x000000}, {"clWindow", 0xFFFFFF},
+    {"clBtnText", 0x000000}, {"clDefault", 0x000000},    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xA6CAF0}, {"clCream", 0xFFFBF0},      {"clMedGray", 0xA0A0A4},
 };
 
 bool fail(QString *error, const QString &text)
@@ -67,11 +68,14 @@ const QList<SettingKey> &userIniRegistry()
 {
     using namespace UserKeys;
     static const QList<SettingKey> table{
-        autoload, autosave, saveMenues, lastMenu, lastTab, savewindowpos, deactivateani, showentrycount,
-        compressionlevel, printcaptions, emptyline, newpagenewentry, langcode, spelling, defaultSaveDialog,
-        defaultSaveDialog2, tooltips, selVoice, designName, updateInterval, lastCheck, printLeft, printRight,
-        printTop, printBottom, defaultFont, lastDiaryDay, lastDiaryMonth, lastDiaryYear, lastDiaryEntry,
-        lastSearchText, onlineMail, onlinePwd, onlineActive, accountPw, accountQuestion, accountAnswer};
+        autoload,           autosave,        saveMenues,     lastMenu,         lastTab,
+        savewindowpos,      deactivateani,   showentrycount, compressionlevel, printcaptions,
+        emptyline,          newpagenewentry, langcode,       spelling,         defaultSaveDialog,
+        defaultSaveDialog2, tooltips,        selVoice,       designName,       updateInterval,
+        lastCheck,          printLeft,       printRight,     printTop,         printBottom,
+        defaultFont,        lastDiaryDay,    lastDiaryMonth, lastDiaryYear,    lastDiaryEntry,
+        lastSearchText,     onlineMail,      onlinePwd,      onlineActive,     accountPw,
+        accountQuestion,    accountAnswer};
     return table;
 }
 
@@ -100,7 +104,8 @@ QColor colorFromFontText(const QString &text)
     bool isNumber = false;
     const int v = t.toInt(&isNumber);
     if (isNumber)
-        return v < 0 || (v >> 24) != 0 ? QColor() : QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+        return v < 0 || (v >> 24) != 0 ? QColor()
+                                       : QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
     return namedFontColor(t);
 }
 
@@ -289,7 +294,8 @@ bool UserSettings::writeDefaultFont(const FontText &font, QString *error)
     return writeText(UserKeys::defaultFont, formatFontText(font), error);
 }
 
-WindowGeometry UserSettings::windowGeometry(const QString &form, const WindowGeometry &current) const
+WindowGeometry UserSettings::windowGeometry(const QString &form,
+                                            const WindowGeometry &current) const
 {
     const IniFile ini = openIni(m_userdir);
     const QString s = QString::fromLatin1(UserKeys::windowStatesSection);
@@ -318,7 +324,8 @@ bool UserSettings::writeWindowGeometry(const QString &form, const WindowGeometry
 
 QString UserSettings::recallFolder(const QString &key) const
 {
-    const QString folder = openIni(m_userdir).readString(QString::fromLatin1(UserKeys::pathesSection), key);
+    const QString folder
+        = openIni(m_userdir).readString(QString::fromLatin1(UserKeys::pathesSection), key);
     return folder.isEmpty() ? m_userdir : folder;
 }
 

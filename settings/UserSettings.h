@@ -36,7 +36,8 @@ struct SettingKey
     QString defaultText() const { return QString::fromLatin1(defaultValue); }
     bool hasRange() const
     {
-        return minimum != std::numeric_limits<int>::min() || maximum != std::numeric_limits<int>::max();
+        return minimum != std::numeric_limits<int>::min()
+               || maximum != std::numeric_limits<int>::max();
     }
 };
 
@@ -50,14 +51,17 @@ inline constexpr SettingKey lastTab{"General", "lastTab", SettingType::Int, "0"}
 inline constexpr SettingKey savewindowpos{"General", "savewindowpos", SettingType::Bool, "0"};
 inline constexpr SettingKey deactivateani{"General", "deactivateani", SettingType::Bool, "0"};
 inline constexpr SettingKey showentrycount{"General", "showentrycount", SettingType::Bool, "1"};
-inline constexpr SettingKey compressionlevel{"General", "compressionlevel", SettingType::Int, "0", 0, 4};
+inline constexpr SettingKey compressionlevel{
+    "General", "compressionlevel", SettingType::Int, "0", 0, 4};
 inline constexpr SettingKey printcaptions{"General", "printcaptions", SettingType::Bool, "1"};
 inline constexpr SettingKey emptyline{"General", "emptyline", SettingType::Bool, "1"};
 inline constexpr SettingKey newpagenewentry{"General", "newpagenewentry", SettingType::Bool, "1"};
 inline constexpr SettingKey langcode{"General", "langcode", SettingType::Text, "en_UK"};
 inline constexpr SettingKey spelling{"General", "spelling", SettingType::Text, ""};
-inline constexpr SettingKey defaultSaveDialog{"General", "defaultSaveDialog", SettingType::Int, "0", 0, 2};
-inline constexpr SettingKey defaultSaveDialog2{"General", "defaultSaveDialog2", SettingType::Int, "1", 0, 1};
+inline constexpr SettingKey defaultSaveDialog{
+    "General", "defaultSaveDialog", SettingType::Int, "0", 0, 2};
+inline constexpr SettingKey defaultSaveDialog2{
+    "General", "defaultSaveDialog2", SettingType::Int, "1", 0, 1};
 // UI, voices, design, updates
 inline constexpr SettingKey tooltips{"UI", "tooltips", SettingType::Bool, "1"};
 inline constexpr SettingKey selVoice{"Voices", "selVoice", SettingType::Text, ""};
@@ -83,7 +87,8 @@ inline constexpr SettingKey onlinePwd{"online", "pwd", SettingType::EncryptedTex
 inline constexpr SettingKey onlineActive{"online", "active", SettingType::Bool, "0"};
 // Password token and security question of the account
 inline constexpr SettingKey accountPw{"lorvenda_zq", "pw", SettingType::EncryptedText, ""};
-inline constexpr SettingKey accountQuestion{"lorvenda_zq", "question", SettingType::EncryptedText, ""};
+inline constexpr SettingKey accountQuestion{"lorvenda_zq", "question", SettingType::EncryptedText,
+                                            ""};
 inline constexpr SettingKey accountAnswer{"lorvenda_zq", "answer", SettingType::EncryptedText, ""};
 // Sections whose keys are built at run time
 inline constexpr const char *windowStatesSection = "windowsstates";
@@ -170,9 +175,12 @@ public:
 
     [[nodiscard]] bool writeBool(const SettingKey &key, bool value, QString *error = nullptr);
     [[nodiscard]] bool writeInt(const SettingKey &key, int value, QString *error = nullptr);
-    [[nodiscard]] bool writeText(const SettingKey &key, const QString &value, QString *error = nullptr);
-    [[nodiscard]] bool writeDate(const SettingKey &key, const QDate &value, QString *error = nullptr);
-    [[nodiscard]] bool writeEncrypted(const SettingKey &key, const QString &value, QString *error = nullptr);
+    [[nodiscard]] bool writeText(const SettingKey &key, const QString &value,
+                                 QString *error = nullptr);
+    [[nodiscard]] bool writeDate(const SettingKey &key, const QDate &value,
+                                 QString *error = nullptr);
+    [[nodiscard]] bool writeEncrypted(const SettingKey &key, const QString &value,
+                                      QString *error = nullptr);
 
     // Read accessors of single settings used across the program.
     bool printCaptions() const { return readBool(UserKeys::printcaptions); }
@@ -199,7 +207,8 @@ public:
 
     // Last folder of a file dialog (section "pathes"); the user directory when none is stored.
     QString recallFolder(const QString &key) const;
-    [[nodiscard]] bool rememberFolder(const QString &folder, const QString &key, QString *error = nullptr);
+    [[nodiscard]] bool rememberFolder(const QString &folder, const QString &key,
+                                      QString *error = nullptr);
 
 private:
     QString m_userdir;

@@ -31,7 +31,8 @@ bool resolveWorkingDirectories(DirectorySet &dirs, DirectoryLayout *layout, QStr
     if (QFileInfo::exists(newPath)) {
         const QString stored = IniFile(newPath).readString(QStringLiteral("general"),
                                                            QStringLiteral("workingDir"), QString());
-        dirs.workingdir = withSlash(stored.trimmed().isEmpty() ? userAppDataDefault() : stored.trimmed());
+        dirs.workingdir
+            = withSlash(stored.trimmed().isEmpty() ? userAppDataDefault() : stored.trimmed());
         setProgramDataDirs(dirs);
         if (layout)
             *layout = DirectoryLayout::Relocated;
@@ -76,7 +77,8 @@ void setProgramDirectories(DirectorySet &dirs)
 
 void createDataDirectories(const DirectorySet &dirs)
 {
-    for (const QString &d : {dirs.workingdir, dirs.dicDir, dirs.dBookDir, dirs.langFilesDir, dirs.backupDir}) {
+    for (const QString &d :
+         {dirs.workingdir, dirs.dicDir, dirs.dBookDir, dirs.langFilesDir, dirs.backupDir}) {
         if (!d.isEmpty())
             (void)makePrivatePath(d);
     }

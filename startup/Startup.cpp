@@ -26,7 +26,8 @@ QString globalSettingsPath(const QString &workingdir)
 
 QString getLastLoggedInUser(const QString &workingdir)
 {
-    return IniFile(globalSettingsPath(workingdir)).readString(QStringLiteral("general"), QStringLiteral("lastuser"));
+    return IniFile(globalSettingsPath(workingdir))
+        .readString(QStringLiteral("general"), QStringLiteral("lastuser"));
 }
 
 void listSubDirs(const QString &dir, QStringList &list, bool recursive, bool fullPath)
@@ -82,7 +83,8 @@ QString getVersionText(const QString &curdir)
 
 int getVersionNumber(const QString &curdir)
 {
-    return IniFile(withSlash(curdir) + QStringLiteral("me.inf")).readInteger(QStringLiteral("ver"), QStringLiteral("int"), 0);
+    return IniFile(withSlash(curdir) + QStringLiteral("me.inf"))
+        .readInteger(QStringLiteral("ver"), QStringLiteral("int"), 0);
 }
 
 CommandLineOptions parseCommandLine(const QStringList &arguments)
@@ -126,7 +128,8 @@ bool isUpdateCheckDue(const QString &userdir, const QDate &today)
     case 2: {
         const IniFile ini(userIniPath(userdir));
         bool ok = false;
-        const QDate last = DateText::parseDate(ini.readString(kUpdates, QStringLiteral("lastCheck")), &ok);
+        const QDate last
+            = DateText::parseDate(ini.readString(kUpdates, QStringLiteral("lastCheck")), &ok);
         if (!ok) {
             // Without a stored date the check would never come due.
             (void)setLastUpdateCheck(userdir, today);

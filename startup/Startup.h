@@ -10,7 +10,7 @@ namespace lrvzq {
 
 // Global settings of a working directory.
 QString globalSettingsPath(const QString &workingdir); // workingdir + "lorvenda_zq.ini"
-QString userIniPath(const QString &userdir);          // userdir + "user.ini"
+QString userIniPath(const QString &userdir);           // userdir + "user.ini"
 QString getLastLoggedInUser(const QString &workingdir);
 
 // Appends the sub-folders of dir (not "." and "..") to list, as full paths ending in "/" or as bare

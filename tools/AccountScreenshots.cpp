@@ -4,9 +4,9 @@
 #include "accounts/AccountCreation.h"
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/LoginDialog.h"
-#include "platform/ui/Prompt.h"
 #include "lang/LangContext.h"
 #include "lang/Messages.h"
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +30,8 @@ void render(const QString &data, const QString &out, const QString &code, const 
 {
     lrvzq::LangContext::configure(langDir, workingdir, code);
     lrvzq::loadMessages();
-    const QString suffix = code == QLatin1String("de_DE") ? QStringLiteral("de") : QStringLiteral("en");
+    const QString suffix
+        = code == QLatin1String("de_DE") ? QStringLiteral("de") : QStringLiteral("en");
     lrvzq::DirectorySet dirs;
     dirs.workingdir = workingdir;
     dirs.picdir = data + QStringLiteral("pics/");
@@ -41,8 +42,10 @@ void render(const QString &data, const QString &out, const QString &code, const 
         grab(&login, out + QStringLiteral("login_") + suffix + QStringLiteral(".png"));
     }
     lrvzq::ui::TnewUser1 newUser(workingdir, dirs.picdir, code);
-    newUser.findChild<QLineEdit *>(QStringLiteral("editUsername"))->setText(QStringLiteral("Miriam"));
-    newUser.findChild<QLineEdit *>(QStringLiteral("editPassword1"))->setText(QStringLiteral("secret"));
+    newUser.findChild<QLineEdit *>(QStringLiteral("editUsername"))
+        ->setText(QStringLiteral("Miriam"));
+    newUser.findChild<QLineEdit *>(QStringLiteral("editPassword1"))
+        ->setText(QStringLiteral("secret"));
     grab(&newUser, out + QStringLiteral("newuser_") + suffix + QStringLiteral(".png"));
 }
 

@@ -1,13 +1,13 @@
 #include "accounts/ui/AccountDialogs.h"
 
-#include "accounts/ui/AccountUi.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
 #include "accounts/AccountValidation.h"
-#include "startup/Startup.h"
-#include "platform/ui/Prompt.h"
+#include "accounts/ui/AccountUi.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +72,8 @@ QPushButton *helpButton(QDialog *dialog, const QString &section, int topic)
 {
     QPushButton *help = newButton(dialog, "buttonHelp");
     help->setText(tx(section, "button_help", "Help"));
-    QObject::connect(help, &QPushButton::clicked, dialog, [help, topic] { showAccountHelp(help, topic); });
+    QObject::connect(help, &QPushButton::clicked, dialog,
+                     [help, topic] { showAccountHelp(help, topic); });
     return help;
 }
 
@@ -93,8 +94,9 @@ bool storable(QWidget *dialog, const QString &section, const QString &a, const Q
 {
     if (isStorableSecret(a) && isStorableSecret(b))
         return true;
-    Prompt::information(dialog, tx(section, "msg_codepage",
-                                   "The question or answer contains characters that cannot be stored."));
+    Prompt::information(dialog,
+                        tx(section, "msg_codepage",
+                           "The question or answer contains characters that cannot be stored."));
     return false;
 }
 
@@ -125,13 +127,13 @@ EntryUpdateProgress postedProgress(WaitWindow *wait)
         if (shown->isValid() && done < total && shown->elapsed() < 40)
             return;
         shown->start();
-        QMetaObject::invokeMethod(wait, [wait, done, total] { wait->setProgress(done, total); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            wait, [wait, done, total] { wait->setProgress(done, total); }, Qt::QueuedConnection);
     };
 }
 
-using SecretsChange =
-    std::function<bool(LoggedInUser &user, const EntryUpdateProgress &progress, QString *error)>;
+using SecretsChange
+    = std::function<bool(LoggedInUser &user, const EntryUpdateProgress &progress, QString *error)>;
 
 // Runs a change of the secrets on a worker thread with a copy of user. Meanwhile the wait window
 // shows the progress of the entries and the dialog stays disabled but painted; the result and the
@@ -164,15 +166,19 @@ bool runSecretsChange(QDialog *dialog, LoggedInUser &user, const SecretsChange &
 }
 } // namespace
 
-// ---------------------------------------------------------------- security question of a new account
+// ---------------------------------------------------------------- security question of a new
+// account
 
 TquestDialog::TquestDialog(const QString &picdir, QWidget *parent)
-    : QDialog(parent), m_quest(newLineEdit(this, "editQuest")), m_answer(newLineEdit(this, "editAnswer")),
-      m_next(newButton(this, "buttonNext"))
+    : QDialog(parent)
+    , m_quest(newLineEdit(this, "editQuest"))
+    , m_answer(newLineEdit(this, "editAnswer"))
+    , m_next(newButton(this, "buttonNext"))
 {
     setObjectName(QStringLiteral("quest1"));
     const QString s = QStringLiteral("dialog_entersecretquest");
-    QVBoxLayout *layout = frame(this, s, "Your secret question", "Choose question && answer...", picdir, kBackground);
+    QVBoxLayout *layout = frame(this, s, "Your secret question", "Choose question && answer...",
+                                picdir, kBackground);
     layout->addWidget(m_quest);
     layout->addWidget(m_answer);
     placeholder(m_quest, s, "edit_quest", "Please enter your secret question here");
@@ -189,8 +195,14 @@ TquestDialog::TquestDialog(const QString &picdir, QWidget *parent)
     updateButtons();
 }
 
-QString TquestDialog::question() const { return m_quest->text(); }
-QString TquestDialog::answer() const { return m_answer->text(); }
+QString TquestDialog::question() const
+{
+    return m_quest->text();
+}
+QString TquestDialog::answer() const
+{
+    return m_answer->text();
+}
 
 void TquestDialog::updateButtons()
 {
@@ -205,20 +217,29 @@ void TquestDialog::onNext()
 
 // ---------------------------------------------------------------- new account
 
-TnewUser1::TnewUser1(const QString &workingdir, const QString &picdir, const QString &defaultLangCode,
-                     QWidget *parent)
-    : QDialog(parent), m_workingdir(workingdir), m_picdir(picdir), m_langCode(defaultLangCode),
-      m_pages(new QStackedWidget(this)), m_name(newLineEdit(this, "editUsername")),
-      m_pw1(newPasswordEdit(this, "editPassword1")), m_pw2(newPasswordEdit(this, "editPassword2")),
-      m_reasons(new QLabel(this)), m_avatars(new AvatarChooser(this)), m_quest(new QCheckBox(this)),
-      m_next(newButton(this, "buttonNext")), m_ownAvatar(newLinkButton(this, "buttonOwnAvatar"))
+TnewUser1::TnewUser1(const QString &workingdir, const QString &picdir,
+                     const QString &defaultLangCode, QWidget *parent)
+    : QDialog(parent)
+    , m_workingdir(workingdir)
+    , m_picdir(picdir)
+    , m_langCode(defaultLangCode)
+    , m_pages(new QStackedWidget(this))
+    , m_name(newLineEdit(this, "editUsername"))
+    , m_pw1(newPasswordEdit(this, "editPassword1"))
+    , m_pw2(newPasswordEdit(this, "editPassword2"))
+    , m_reasons(new QLabel(this))
+    , m_avatars(new AvatarChooser(this))
+    , m_quest(new QCheckBox(this))
+    , m_next(newButton(this, "buttonNext"))
+    , m_ownAvatar(newLinkButton(this, "buttonOwnAvatar"))
 {
     setObjectName(QStringLiteral("newuser1"));
     m_pages->setObjectName(QStringLiteral("pages"));
     m_reasons->setObjectName(QStringLiteral("labelReasons"));
     m_quest->setObjectName(QStringLiteral("checkQuest"));
     const QString s = QStringLiteral("dialog_newuser");
-    QVBoxLayout *layout = frame(this, s, "Create new user account", "Create user account", picdir, kBackground);
+    QVBoxLayout *layout
+        = frame(this, s, "Create new user account", "Create user account", picdir, kBackground);
     m_pages->addWidget(buildDetailsPage());
     m_pages->addWidget(buildSecurityPage());
     layout->addWidget(m_pages);
@@ -281,7 +302,8 @@ void TnewUser1::loadTexts()
     placeholder(m_pw1, s, "edit_password1", "Password");
     placeholder(m_pw2, s, "edit_password2", "Repeat password");
     m_ownAvatar->setText(tx(s, "label_own_avatar", "Add own avatar"));
-    m_quest->setText(tx(s, "checkbox_quest", "Use a secure question/answer to restore password if lost"));
+    m_quest->setText(
+        tx(s, "checkbox_quest", "Use a secure question/answer to restore password if lost"));
     m_next->setText(tx(s, "button_next", "Next"));
     releaseLanguageFile();
 }
@@ -289,10 +311,12 @@ void TnewUser1::loadTexts()
 void TnewUser1::updateNext()
 {
     QString reasons;
-    const bool ok = validateNewAccount(m_workingdir, m_name->text(), m_pw1->text(), m_pw2->text(), &reasons);
+    const bool ok
+        = validateNewAccount(m_workingdir, m_name->text(), m_pw1->text(), m_pw2->text(), &reasons);
     m_next->setEnabled(ok);
     // The reasons show once something was typed, so an empty form is not a wall of red.
-    const bool typed = !m_name->text().isEmpty() || !m_pw1->text().isEmpty() || !m_pw2->text().isEmpty();
+    const bool typed
+        = !m_name->text().isEmpty() || !m_pw1->text().isEmpty() || !m_pw2->text().isEmpty();
     m_reasons->setText(ok || !typed ? QString() : reasons.remove(QLatin1Char('\t')).trimmed());
 }
 
@@ -315,8 +339,9 @@ void TnewUser1::onNext()
     const QString s = QStringLiteral("dialog_newuser");
     QString reasons;
     if (!validateNewAccount(m_workingdir, m_name->text(), m_pw1->text(), m_pw2->text(), &reasons)) {
-        Prompt::information(this, tx(s, "msg_fail_main", "User account could not be created because")
-                                      + QLatin1Char('\n') + reasons);
+        Prompt::information(this,
+                            tx(s, "msg_fail_main", "User account could not be created because")
+                                + QLatin1Char('\n') + reasons);
         return;
     }
     createTheAccount();
@@ -342,9 +367,10 @@ void TnewUser1::createTheAccount()
     }
     const CreateAccountResult result = createAccount(m_workingdir, account);
     if (result == CreateAccountResult::FailedAvatar) {
-        Prompt::error(this, tx(s, "msg_error_avatar",
-                               "There was an error while copying the user avatar. Account has not been "
-                               "created correctly."));
+        Prompt::error(this,
+                      tx(s, "msg_error_avatar",
+                         "There was an error while copying the user avatar. Account has not been "
+                         "created correctly."));
         return;
     }
     if (result != CreateAccountResult::Created) {
@@ -369,13 +395,17 @@ void TnewUser1::addOwnAvatar()
 
 // ---------------------------------------------------------------- password recovery
 
-TrecPW1::TrecPW1(const QString &picdir, const QString &quest, const QString &answer, const QString &pw,
-                 QWidget *parent)
-    : QDialog(parent), m_answer(answer), m_pw(pw), m_typed(newLineEdit(this, "editAnswer"))
+TrecPW1::TrecPW1(const QString &picdir, const QString &quest, const QString &answer,
+                 const QString &pw, QWidget *parent)
+    : QDialog(parent)
+    , m_answer(answer)
+    , m_pw(pw)
+    , m_typed(newLineEdit(this, "editAnswer"))
 {
     setObjectName(QStringLiteral("recPW1"));
     const QString s = QStringLiteral("dialog_recoverpassword");
-    QVBoxLayout *layout = frame(this, s, "Recover password", "Please answer the question...", picdir, kBackground);
+    QVBoxLayout *layout
+        = frame(this, s, "Recover password", "Please answer the question...", picdir, kBackground);
     QLineEdit *question = newLineEdit(this, "editQuestion");
     question->setText(quest);
     question->setReadOnly(true);
@@ -401,7 +431,8 @@ void TrecPW1::onShowPassword()
         Prompt::error(this, tx(s, "msg_fail", "The answer is not correct!"));
         return;
     }
-    const QString text = tx(s, "msg_ok", "Answer is correct. Your password is:") + QLatin1Char(' ') + m_pw;
+    const QString text
+        = tx(s, "msg_ok", "Answer is correct. Your password is:") + QLatin1Char(' ') + m_pw;
     accept();
     Prompt::information(parentWidget(), text);
 }
@@ -410,16 +441,22 @@ void TrecPW1::onShowPassword()
 
 TchangePW1::TchangePW1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
                        const AccountSecrets &secrets, QWidget *parent)
-    : QDialog(parent), m_workingdir(workingdir), m_user(user), m_secrets(secrets),
-      m_old(newPasswordEdit(this, "editOldPassword")), m_new(newPasswordEdit(this, "editNewPassword")),
-      m_repeat(newPasswordEdit(this, "editNewPassword2")), m_reencrypt(new QCheckBox(this)),
-      m_apply(newButton(this, "buttonApply"))
+    : QDialog(parent)
+    , m_workingdir(workingdir)
+    , m_user(user)
+    , m_secrets(secrets)
+    , m_old(newPasswordEdit(this, "editOldPassword"))
+    , m_new(newPasswordEdit(this, "editNewPassword"))
+    , m_repeat(newPasswordEdit(this, "editNewPassword2"))
+    , m_reencrypt(new QCheckBox(this))
+    , m_apply(newButton(this, "buttonApply"))
 {
     setObjectName(QStringLiteral("changePW1"));
     const QString s = QStringLiteral("dialog_changePassword");
-    QVBoxLayout *layout = frame(this, s, "Change password", "Change password...", picdir, QStringLiteral("dialog_600x375_C.jpg"));
-    const std::pair<QLineEdit *, const char *> fields[] = {
-        {m_old, "box_oldpassword"}, {m_new, "box_newpassword"}, {m_repeat, "box_newpassword2"}};
+    QVBoxLayout *layout = frame(this, s, "Change password", "Change password...", picdir,
+                                QStringLiteral("dialog_600x375_C.jpg"));
+    const std::pair<QLineEdit *, const char *> fields[]
+        = {{m_old, "box_oldpassword"}, {m_new, "box_newpassword"}, {m_repeat, "box_newpassword2"}};
     const char *defaults[] = {"Old password", "New password", "Repeat new password"};
     int i = 0;
     for (const auto &[edit, key] : fields) {
@@ -431,7 +468,8 @@ TchangePW1::TchangePW1(const QString &workingdir, const QString &picdir, LoggedI
     auto *more = new QGroupBox(tx(s, "box_moreoptions", "More options"), this);
     auto *moreLayout = new QVBoxLayout(more);
     m_reencrypt->setObjectName(QStringLiteral("checkReencrypt"));
-    m_reencrypt->setText(tx(s, "checkbox_reencrypt", "Encrypt all entries with the new password (recommended)"));
+    m_reencrypt->setText(
+        tx(s, "checkbox_reencrypt", "Encrypt all entries with the new password (recommended)"));
     m_reencrypt->setChecked(true);
     moreLayout->addWidget(m_reencrypt);
     layout->addWidget(more);
@@ -468,9 +506,10 @@ void TchangePW1::onApply()
     const QString s = QStringLiteral("dialog_changePassword");
     QString reasons;
     if (!validatePasswordChange(m_user, m_old->text(), m_new->text(), m_repeat->text(), &reasons)) {
-        Prompt::information(this, tx(s, "msg_failed",
-                                     "Password could not be changed because of the following reason(s): ")
-                                      + QLatin1Char('\n') + reasons);
+        Prompt::information(this,
+                            tx(s, "msg_failed",
+                               "Password could not be changed because of the following reason(s): ")
+                                + QLatin1Char('\n') + reasons);
         return;
     }
     const QString password = m_new->text();
@@ -481,10 +520,10 @@ void TchangePW1::onApply()
         }
     } else {
         QString error;
-        const auto change = [this, password](LoggedInUser &u, const EntryUpdateProgress &p,
-                                             QString *e) {
-            return m_secrets.changePassword(u, password, p, e);
-        };
+        const auto change
+            = [this, password](LoggedInUser &u, const EntryUpdateProgress &p, QString *e) {
+                  return m_secrets.changePassword(u, password, p, e);
+              };
         if (!runSecretsChange(this, m_user, change, &error)) {
             const bool changed = m_user.userpw == password;
             reportFailure(this, changed, error);
@@ -516,17 +555,20 @@ bool storeSecurityQuestion(QDialog *dialog, const AccountSecrets &secrets, Logge
 
 TchangeQuest1::TchangeQuest1(const QString &workingdir, const QString &picdir, LoggedInUser &user,
                              const AccountSecrets &secrets, QWidget *parent)
-    : QDialog(parent), m_user(user), m_secrets(secrets),
-      m_oldAnswer(newLineEdit(this, "editOldAnswer")),
-      m_newQuest(newLineEdit(this, "editNewQuestion")), m_newAnswer(newLineEdit(this, "editNewAnswer")),
-      m_apply(newButton(this, "buttonApply"))
+    : QDialog(parent)
+    , m_user(user)
+    , m_secrets(secrets)
+    , m_oldAnswer(newLineEdit(this, "editOldAnswer"))
+    , m_newQuest(newLineEdit(this, "editNewQuestion"))
+    , m_newAnswer(newLineEdit(this, "editNewAnswer"))
+    , m_apply(newButton(this, "buttonApply"))
 {
     setObjectName(QStringLiteral("changeQuest1"));
     const QString s = QStringLiteral("dialog_changeSecurityQuest");
     const RecoveryData stored = readRecoveryData(workingdir, user.username);
     m_storedAnswer = stored.answer;
-    QVBoxLayout *layout = frame(this, s, "Change security question", "Change security question...", picdir,
-                                QStringLiteral("dialog_600x375_D.jpg"));
+    QVBoxLayout *layout = frame(this, s, "Change security question", "Change security question...",
+                                picdir, QStringLiteral("dialog_600x375_D.jpg"));
     auto *oldBox = new QGroupBox(tx(s, "box_oldquest", "Old question && answer"), this);
     auto *oldLayout = new QVBoxLayout(oldBox);
     QLineEdit *oldQuest = newLineEdit(this, "editOldQuestion");
@@ -563,24 +605,30 @@ void TchangeQuest1::onApply()
 {
     const QString s = QStringLiteral("dialog_changeSecurityQuest");
     if (m_oldAnswer->text() != m_storedAnswer) {
-        Prompt::information(this, tx(s, "msg_failed", "The answer for the old security question is wrong."));
+        Prompt::information(
+            this, tx(s, "msg_failed", "The answer for the old security question is wrong."));
         return;
     }
     if (!storeSecurityQuestion(this, m_secrets, m_user, m_newQuest->text(), m_newAnswer->text(), s))
         return;
     accept();
-    Prompt::information(parentWidget(), tx(s, "msg_success", "Security question has been changed."));
+    Prompt::information(parentWidget(),
+                        tx(s, "msg_success", "Security question has been changed."));
 }
 
 TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user,
                              const AccountSecrets &secrets, QWidget *parent)
-    : QDialog(parent), m_user(user), m_secrets(secrets), m_quest(newLineEdit(this, "editQuestion")),
-      m_answer(newLineEdit(this, "editAnswer")), m_apply(newButton(this, "buttonApply"))
+    : QDialog(parent)
+    , m_user(user)
+    , m_secrets(secrets)
+    , m_quest(newLineEdit(this, "editQuestion"))
+    , m_answer(newLineEdit(this, "editAnswer"))
+    , m_apply(newButton(this, "buttonApply"))
 {
     setObjectName(QStringLiteral("addSecQuest1"));
     const QString s = QStringLiteral("dialog_addSecurityQuest");
-    QVBoxLayout *layout = frame(this, s, "Enter security question", "Enter security question...", picdir,
-                                QStringLiteral("dialog_600x375_F.jpg"));
+    QVBoxLayout *layout = frame(this, s, "Enter security question", "Enter security question...",
+                                picdir, QStringLiteral("dialog_600x375_F.jpg"));
     auto *box = new QGroupBox(tx(s, "box_caption", "New question && answer for security"), this);
     auto *boxLayout = new QVBoxLayout(box);
     placeholder(m_quest, s, "hint_question", "Security question");
@@ -593,7 +641,9 @@ TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user,
     row->addWidget(m_apply);
     row->addWidget(cancelButton(this, s));
     releaseLanguageFile();
-    auto update = [this] { m_apply->setEnabled(!m_quest->text().isEmpty() && !m_answer->text().isEmpty()); };
+    auto update = [this] {
+        m_apply->setEnabled(!m_quest->text().isEmpty() && !m_answer->text().isEmpty());
+    };
     connect(m_quest, &QLineEdit::textChanged, this, update);
     connect(m_answer, &QLineEdit::textChanged, this, update);
     connect(m_apply, &QPushButton::clicked, this, &TaddSecQuest1::onApply);
@@ -606,14 +656,17 @@ void TaddSecQuest1::onApply()
     if (!storeSecurityQuestion(this, m_secrets, m_user, m_quest->text(), m_answer->text(), s))
         return;
     accept();
-    Prompt::information(parentWidget(), tx(s, "msg_success",
-                                           "Question and answer for password recovery was set successfully."));
+    Prompt::information(
+        parentWidget(),
+        tx(s, "msg_success", "Question and answer for password recovery was set successfully."));
 }
 
 // ---------------------------------------------------------------- change avatar
 
 TchangeAvatar1::TchangeAvatar1(const QString &picdir, const LoggedInUser &user, QWidget *parent)
-    : QDialog(parent), m_userdir(user.userdir), m_avatars(new AvatarChooser(this))
+    : QDialog(parent)
+    , m_userdir(user.userdir)
+    , m_avatars(new AvatarChooser(this))
 {
     setObjectName(QStringLiteral("changeAvatar1"));
     const QString s = QStringLiteral("dialog_changeAvatar");

@@ -1,8 +1,8 @@
 #include "accounts/ui/AccountUi.h"
 
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,8 +87,9 @@ QPushButton *newLinkButton(QWidget *parent, const char *objectName)
     QPushButton *button = newButton(parent, objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; "
-                                         "border: none; text-align: left; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; "
+                       "border: none; text-align: left; }"));
     return button;
 }
 
@@ -103,8 +104,10 @@ void showPicture(QLabel *label, const QString &path, int size)
 }
 
 AvatarChooser::AvatarChooser(QWidget *parent)
-    : QWidget(parent), m_picture(new QLabel(this)), m_prev(newButton(this, "buttonAvatarPrev")),
-      m_next(newButton(this, "buttonAvatarNext"))
+    : QWidget(parent)
+    , m_picture(new QLabel(this))
+    , m_prev(newButton(this, "buttonAvatarPrev"))
+    , m_next(newButton(this, "buttonAvatarNext"))
 {
     setObjectName(QStringLiteral("avatarChooser"));
     m_picture->setObjectName(QStringLiteral("avatarPreview"));
@@ -178,7 +181,9 @@ QString askForAvatarPicture(QWidget *parent, const QString &filterName)
 }
 
 WaitWindow::WaitWindow(QWidget *parent)
-    : QDialog(parent), m_bar(new QProgressBar(this)), m_count(new QLabel(this))
+    : QDialog(parent)
+    , m_bar(new QProgressBar(this))
+    , m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("waitWindow"));
     setWindowTitle(plainText(QStringLiteral("dialog_wait"), QStringLiteral("caption"),
@@ -214,7 +219,8 @@ void WaitWindow::closeEvent(QCloseEvent *event)
 }
 
 LoginProgressWindow::LoginProgressWindow(const QString &picdir, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Dialog), m_bar(new QProgressBar(this))
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Dialog)
+    , m_bar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("loginProgress"));
     setFixedSize(600, 99);

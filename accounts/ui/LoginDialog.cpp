@@ -1,15 +1,15 @@
 #include "accounts/ui/LoginDialog.h"
 
+#include "accounts/AccountNames.h"
+#include "accounts/AccountStore.h"
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
-#include "accounts/AccountNames.h"
-#include "accounts/AccountStore.h"
-#include "startup/Startup.h"
-#include "platform/ui/Prompt.h"
 #include "lang/LangContext.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
+#include "startup/Startup.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -81,13 +81,23 @@ void runOnlineLoginHandler(const QString &workingdir, const LoggedInUser &user, 
 }
 
 Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
-    : QDialog(parent), m_dirs(dirs), m_user(user), m_avatar(newLabel(this, "avatarPicture")),
-      m_name(newLabel(this, "labelUserName")), m_prev(newButton(this, "buttonPrev")),
-      m_next(newButton(this, "buttonNext")), m_password(newPasswordEdit(this, "editPassword")),
-      m_recover(newLinkButton(this, "buttonRecoverPassword")), m_newUser(newButton(this, "buttonNewUser")),
-      m_login(newButton(this, "buttonLogin")), m_autoLogin(new QCheckBox(this)), m_online(new QCheckBox(this)),
-      m_passwordBox(newLabel(this, "labelPassword")), m_optionsBox(newLabel(this, "labelOptions")),
-      m_autoLoginLabel(newLabel(this, "labelAutoLogin")), m_onlineLabel(newLabel(this, "labelOnline"))
+    : QDialog(parent)
+    , m_dirs(dirs)
+    , m_user(user)
+    , m_avatar(newLabel(this, "avatarPicture"))
+    , m_name(newLabel(this, "labelUserName"))
+    , m_prev(newButton(this, "buttonPrev"))
+    , m_next(newButton(this, "buttonNext"))
+    , m_password(newPasswordEdit(this, "editPassword"))
+    , m_recover(newLinkButton(this, "buttonRecoverPassword"))
+    , m_newUser(newButton(this, "buttonNewUser"))
+    , m_login(newButton(this, "buttonLogin"))
+    , m_autoLogin(new QCheckBox(this))
+    , m_online(new QCheckBox(this))
+    , m_passwordBox(newLabel(this, "labelPassword"))
+    , m_optionsBox(newLabel(this, "labelOptions"))
+    , m_autoLoginLabel(newLabel(this, "labelAutoLogin"))
+    , m_onlineLabel(newLabel(this, "labelOnline"))
 {
     setObjectName(QStringLiteral("login1"));
     setModal(true);
@@ -169,7 +179,8 @@ void Tlogin1::updateSwitchTexts()
 {
     m_autoLogin->setText(m_autoLogin->isChecked() ? tx("label_autologinon", "On")
                                                   : tx("label_autologinoff", "Off"));
-    m_online->setText(m_online->isChecked() ? tx("label_onlineon", "Yes") : tx("label_onlineoff", "No"));
+    m_online->setText(m_online->isChecked() ? tx("label_onlineon", "Yes")
+                                            : tx("label_onlineoff", "No"));
 }
 
 QString Tlogin1::selectedUser() const
@@ -224,9 +235,10 @@ void Tlogin1::showSelection()
     m_name->setText(name);
     const QString avatar = loaduseravatar(m_dirs.workingdir, name);
     const QPixmap picture(avatar);
-    m_avatar->setPixmap(picture.isNull() ? initialPicture(name)
-                                         : picture.scaled(kAvatarSize, kAvatarSize, Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
+    m_avatar->setPixmap(picture.isNull()
+                            ? initialPicture(name)
+                            : picture.scaled(kAvatarSize, kAvatarSize, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
     m_online->setChecked(readOnlineActive(m_dirs.workingdir, name));
     m_prev->setEnabled(m_users.size() > 1);
     m_next->setEnabled(m_users.size() > 1);

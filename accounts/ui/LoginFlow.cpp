@@ -1,8 +1,8 @@
 #include "accounts/ui/LoginFlow.h"
 
+#include "accounts/AccountStore.h"
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginDialog.h"
-#include "accounts/AccountStore.h"
 #include "lang/LangContext.h"
 
 #include <QApplication>
@@ -23,15 +23,16 @@ LoginResult withProgressWindow(const DirectorySet &dirs, QWidget *parent, Login 
 }
 } // namespace
 
-LoginResult loginWithProgress(const DirectorySet &dirs, const QString &name, const QString &password,
-                      LoggedInUser &user, QWidget *parent)
+LoginResult loginWithProgress(const DirectorySet &dirs, const QString &name,
+                              const QString &password, LoggedInUser &user, QWidget *parent)
 {
     return withProgressWindow(dirs, parent, [&](const LoginProgress &progress) {
         return loginUser(dirs.workingdir, name, password, user, progress);
     });
 }
 
-LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
+LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user,
+                                           QWidget *parent)
 {
     return withProgressWindow(dirs, parent, [&](const LoginProgress &progress) {
         return loginAutomatically(dirs.workingdir, user, progress);
@@ -44,7 +45,8 @@ bool runLoginFlow(DirectorySet &dirs, LoggedInUser *user, QWidget *parent)
         && loginAutomaticallyWithProgress(dirs, *user, parent) == LoginResult::Ok) {
         dirs.userdir = user->userdir;
         LangContext::setUserDir(dirs.userdir);
-        runOnlineLoginHandler(dirs.workingdir, *user, readOnlineActive(dirs.workingdir, user->username));
+        runOnlineLoginHandler(dirs.workingdir, *user,
+                              readOnlineActive(dirs.workingdir, user->username));
         return true;
     }
     Tlogin1 dialog(dirs, *user, parent);

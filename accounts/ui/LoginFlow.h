@@ -16,9 +16,10 @@ namespace lrvzq::ui {
 
 // The login with the progress window; the result of loginUser.
 [[nodiscard]] LoginResult loginWithProgress(const DirectorySet &dirs, const QString &name,
-                                    const QString &password, LoggedInUser &user,
-                                    QWidget *parent = nullptr);
-[[nodiscard]] LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs, LoggedInUser &user,
-                                                 QWidget *parent = nullptr);
+                                            const QString &password, LoggedInUser &user,
+                                            QWidget *parent = nullptr);
+[[nodiscard]] LoginResult loginAutomaticallyWithProgress(const DirectorySet &dirs,
+                                                         LoggedInUser &user,
+                                                         QWidget *parent = nullptr);
 
 } // namespace lrvzq::ui

@@ -6,9 +6,9 @@
 #include "attachments/Attachments.h"
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,8 +70,10 @@ AttachmentPane::AttachmentPane(QWidget *parent)
 
 void AttachmentPane::loadTexts()
 {
-    addAddsButton->setText(translate(kMain, QStringLiteral("sidebar_btn_addatt"), QStringLiteral("Add attachement")));
-    delAddsButton->setText(translate(kMain, QStringLiteral("sidebar_btn_delatt"), QStringLiteral("Delete attachement")));
+    addAddsButton->setText(
+        translate(kMain, QStringLiteral("sidebar_btn_addatt"), QStringLiteral("Add attachement")));
+    delAddsButton->setText(translate(kMain, QStringLiteral("sidebar_btn_delatt"),
+                                     QStringLiteral("Delete attachement")));
     releaseLanguageFile();
 }
 
@@ -95,7 +97,8 @@ void AttachmentPane::showEntry(const QDate &day, int entry, int selectIndex)
     clearAttachmentPane(ComboBox1, addpic);
     ComboBox1->addItems(listAttachments(m_userdir, entry, day));
     if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(selectIndex >= 0 && selectIndex < ComboBox1->count() ? selectIndex : 0);
+        ComboBox1->setCurrentIndex(
+            selectIndex >= 0 && selectIndex < ComboBox1->count() ? selectIndex : 0);
     listChanged();
 }
 
@@ -141,9 +144,11 @@ void AttachmentPane::listChanged()
 QString AttachmentPane::fileFilter() const
 {
     const QString all = translate(kMain, QStringLiteral("filter_all"), QStringLiteral("All Files"));
-    const QString pics = translate(kMain, QStringLiteral("filter_pics"), QStringLiteral("Pictures"));
+    const QString pics
+        = translate(kMain, QStringLiteral("filter_pics"), QStringLiteral("Pictures"));
     const QString sound = translate(kMain, QStringLiteral("filter_sound"), QStringLiteral("Sound"));
-    const QString video = translate(kMain, QStringLiteral("filter_video"), QStringLiteral("Videos"));
+    const QString video
+        = translate(kMain, QStringLiteral("filter_video"), QStringLiteral("Videos"));
     releaseLanguageFile();
     return QStringList{all + QStringLiteral(" (*)"),
                        pics + QStringLiteral(" (*.jpg *.jpeg *.jpe *.bmp *.tga *.gif *.pcx *.tif)"),
@@ -160,10 +165,12 @@ void AttachmentPane::addAttachmentsCommand()
         ui::Prompt::information(this, msg(MSG_ADDNOTADDED));
         return;
     }
-    const QStringList files = ui::Prompt::openFiles(this, QString(), recallFolder(m_userdir, kAddDirKey), fileFilter());
+    const QStringList files
+        = ui::Prompt::openFiles(this, QString(), recallFolder(m_userdir, kAddDirKey), fileFilter());
     if (files.isEmpty())
         return;
-    (void)rememberFolder(m_userdir, QFileInfo(files.first()).absolutePath() + QLatin1Char('/'), kAddDirKey);
+    (void)rememberFolder(m_userdir, QFileInfo(files.first()).absolutePath() + QLatin1Char('/'),
+                         kAddDirKey);
     addAttachments(entry, files);
 }
 
@@ -181,9 +188,11 @@ QStringList AttachmentPane::confirmReplacements(const QStringList &files, const 
             continue;
         if (QFileInfo::exists(target) && !asked.contains(name)) {
             asked.append(name);
-            const QString question = translate(kSection, QStringLiteral("msg_replace"),
-                                               QStringLiteral("The entry already has an attachment named \"%1\". Replace it?"))
-                                         .arg(name);
+            const QString question
+                = translate(kSection, QStringLiteral("msg_replace"),
+                            QStringLiteral(
+                                "The entry already has an attachment named \"%1\". Replace it?"))
+                      .arg(name);
             releaseLanguageFile();
             if (ui::Prompt::question(this, question) != QMessageBox::Yes) {
                 declined.append(name);
@@ -203,9 +212,10 @@ bool AttachmentPane::addAttachments(const EntryRef &entry, const QStringList &fi
         return false;
     emit statusMessage(msg(MSG_ADDINGATTACHEMENT), 0);
     QDir().mkpath(folder);
-    const bool ok = Twaitcopy1::runCopy(window(), sources, attachmentTargets(folder, sources), QString(), m_picdir,
-                                        [this](int percent) { emit statusMessage(msg(MSG_ADDINGATTACHEMENT), percent); },
-                                        m_userdir);
+    const bool ok = Twaitcopy1::runCopy(
+        window(), sources, attachmentTargets(folder, sources), QString(), m_picdir,
+        [this](int percent) { emit statusMessage(msg(MSG_ADDINGATTACHEMENT), percent); },
+        m_userdir);
     if (ok) {
         // Show the entry's list again with the first new file selected.
         showEntry(entry.day, entry.entry, 0);
@@ -247,10 +257,11 @@ void AttachmentPane::openSelectedAttachment()
         return;
     if (isExecutableAttachment(path)) {
         // Never start a program from the diary: show where it lies instead.
-        ui::Prompt::information(this, translate(kSection, QStringLiteral("msg_notstarted"),
-                                                QStringLiteral("\"%1\" is a program or script and is not started. "
-                                                               "Its folder is shown instead."))
-                                          .arg(QFileInfo(path).fileName()));
+        ui::Prompt::information(
+            this, translate(kSection, QStringLiteral("msg_notstarted"),
+                            QStringLiteral("\"%1\" is a program or script and is not started. "
+                                           "Its folder is shown instead."))
+                      .arg(QFileInfo(path).fileName()));
         releaseLanguageFile();
         ui::Prompt::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         return;
@@ -279,7 +290,9 @@ AttachmentPane *installAttachmentPane(DiaryHost &host)
     });
     QObject::connect(&document, &DiaryDocument::entryCleared, pane, &AttachmentPane::clear);
     QObject::connect(&document, &DiaryDocument::entryOpened, pane,
-                     [pane](const QDate &day, int entry, int addindex) { pane->showEntry(day, entry, addindex); });
+                     [pane](const QDate &day, int entry, int addindex) {
+                         pane->showEntry(day, entry, addindex);
+                     });
     QObject::connect(&document, &DiaryDocument::aboutToSave, pane,
                      [&document, pane] { document.setSelectedAttachment(pane->selectedIndex()); });
     return pane;

@@ -99,8 +99,8 @@ private:
 
 class DiaryHost;
 
-// Puts the pane on the side pane's attachment page and keeps it beside the current entry: it follows
-// the document, stores its selection with a save, and takes the "attach" command.
+// Puts the pane on the side pane's attachment page and keeps it beside the current entry: it
+// follows the document, stores its selection with a save, and takes the "attach" command.
 AttachmentPane *installAttachmentPane(DiaryHost &host);
 
 } // namespace lrvzq

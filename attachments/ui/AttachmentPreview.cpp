@@ -20,9 +20,11 @@ constexpr int kLargeIcon = 48;
 void showFitted(QLabel *label, const QPixmap &pixmap)
 {
     const QSize room = label->contentsRect().size();
-    const bool fits = room.isEmpty() || (pixmap.width() <= room.width() && pixmap.height() <= room.height());
+    const bool fits
+        = room.isEmpty() || (pixmap.width() <= room.width() && pixmap.height() <= room.height());
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(fits ? pixmap : pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setPixmap(fits ? pixmap
+                          : pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

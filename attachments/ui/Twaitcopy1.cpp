@@ -1,13 +1,13 @@
 #include "attachments/ui/Twaitcopy1.h"
 
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -72,9 +72,12 @@ Twaitcopy1::Twaitcopy1(CopyProgress &progress, const QString &picdir, QWidget *o
 
 void Twaitcopy1::loadTexts()
 {
-    pauseButton->setText(m_progress.PausedCurrentAction ? translate(kSection, QStringLiteral("btn_next"), QStringLiteral("Next"))
-                                                        : translate(kSection, QStringLiteral("btn_pause"), QStringLiteral("Pause")));
-    cancelButton->setText(translate(kSection, QStringLiteral("btn_cancel"), QStringLiteral("Cancel")));
+    pauseButton->setText(
+        m_progress.PausedCurrentAction
+            ? translate(kSection, QStringLiteral("btn_next"), QStringLiteral("Next"))
+            : translate(kSection, QStringLiteral("btn_pause"), QStringLiteral("Pause")));
+    cancelButton->setText(
+        translate(kSection, QStringLiteral("btn_cancel"), QStringLiteral("Cancel")));
     releaseLanguageFile();
 }
 

@@ -129,15 +129,16 @@ public:
 
     void printRatios() const
     {
-        const std::pair<const char *, const char *> pairs[] = {
-            {"BM_EncryptInPlace", "BM_PlainOpenSslCbc"},
-            {"BM_EncryptStream", "BM_PlainOpenSslCbc"},
-            {"BM_DecryptStream", "BM_PlainOpenSslCbcDecrypt"}};
+        const std::pair<const char *, const char *> pairs[]
+            = {{"BM_EncryptInPlace", "BM_PlainOpenSslCbc"},
+               {"BM_EncryptStream", "BM_PlainOpenSslCbc"},
+               {"BM_DecryptStream", "BM_PlainOpenSslCbcDecrypt"}};
         for (const char *size : {"65536", "8388608"}) {
             for (const auto &[ours, plainName] : pairs) {
                 const auto it = bytesPerSecond.find(std::string(ours) + "/" + size);
                 const auto plain = bytesPerSecond.find(std::string(plainName) + "/" + size);
-                if (it == bytesPerSecond.end() || plain == bytesPerSecond.end() || plain->second <= 0)
+                if (it == bytesPerSecond.end() || plain == bytesPerSecond.end()
+                    || plain->second <= 0)
                     continue;
                 std::printf("ratio %s/%s vs %s: %.3f (%.1f MB/s vs %.1f MB/s)\n", ours, size,
                             plainName, it->second / plain->second, it->second / 1e6,

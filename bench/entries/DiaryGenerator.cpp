@@ -18,26 +18,39 @@ constexpr int kEntries = 10000;
 const QDate kFirst(2010, 1, 1);
 const QDate kLast(2019, 12, 31);
 
-const char *const kWords[] = {"morning", "walk",  "rain",  "coffee", "letter", "garden", "train",
-                              "friend",  "dinner", "book", "river",  "music",  "work",   "sunny",
-                              "Köln",    "Grüße", "evening", "quiet", "market", "children"};
+const char *const kWords[]
+    = {"morning", "walk",   "rain",    "coffee", "letter", "garden",  "train",
+       "friend",  "dinner", "book",    "river",  "music",  "work",    "sunny",
+       "Köln",    "Grüße",  "evening", "quiet",  "market", "children"};
 
 class BodyWriter
 {
 public:
-    explicit BodyWriter(std::mt19937 &rng) : m_rng(rng) {}
+    explicit BodyWriter(std::mt19937 &rng)
+        : m_rng(rng)
+    {
+    }
 
     QByteArray body(int targetBytes)
     {
-        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-                         "{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
-                         "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green128\\blue0;}\r\n"
-                         "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+        QByteArray rtf
+            = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+              "Arial;}"
+              "{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
+              "{\\colortbl "
+              ";\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green128\\blue0;}\r\n"
+              "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
         while (rtf.size() < targetBytes) {
             switch (pick(5)) {
-            case 0: rtf += bulletList(); break;
-            case 1: rtf += numberedList(); break;
-            default: rtf += paragraph(); break;
+            case 0:
+                rtf += bulletList();
+                break;
+            case 1:
+                rtf += numberedList();
+                break;
+            default:
+                rtf += paragraph();
+                break;
             }
         }
         rtf += "}\r\n";
@@ -70,12 +83,24 @@ private:
             if (i)
                 s += ' ';
             switch (pick(12)) {
-            case 0: s += "\\b " + word() + "\\b0 "; break;
-            case 1: s += "\\i " + word() + "\\i0 "; break;
-            case 2: s += "\\ul " + word() + "\\ulnone "; break;
-            case 3: s += "\\cf" + QByteArray::number(1 + pick(3)) + ' ' + word() + "\\cf0 "; break;
-            case 4: s += "\\f1\\fs24 " + word() + "\\f0\\fs20 "; break;
-            default: s += word(); break;
+            case 0:
+                s += "\\b " + word() + "\\b0 ";
+                break;
+            case 1:
+                s += "\\i " + word() + "\\i0 ";
+                break;
+            case 2:
+                s += "\\ul " + word() + "\\ulnone ";
+                break;
+            case 3:
+                s += "\\cf" + QByteArray::number(1 + pick(3)) + ' ' + word() + "\\cf0 ";
+                break;
+            case 4:
+                s += "\\f1\\fs24 " + word() + "\\f0\\fs20 ";
+                break;
+            default:
+                s += word();
+                break;
             }
         }
         return s + ". ";
@@ -96,7 +121,8 @@ private:
         const int items = 2 + pick(5);
         for (int i = 0; i < items; ++i)
             l += "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}"
-                 "\\pard\\fi-360\\li720 " + sentence() + "\\par\r\n";
+                 "\\pard\\fi-360\\li720 "
+                 + sentence() + "\\par\r\n";
         return l + "\\pard ";
     }
 
@@ -105,8 +131,10 @@ private:
         QByteArray l;
         const int items = 2 + pick(5);
         for (int i = 0; i < items; ++i)
-            l += "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0"
-                 "\\pnstart1\\pndec{\\pntxta.}}\\pard\\fi-360\\li720 " + sentence() + "\\par\r\n";
+            l += "{\\pntext\\f0 " + QByteArray::number(i + 1)
+                 + ".\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0"
+                   "\\pnstart1\\pndec{\\pntxta.}}\\pard\\fi-360\\li720 "
+                 + sentence() + "\\par\r\n";
         return l + "\\pard ";
     }
 };
@@ -161,7 +189,8 @@ GeneratedDiary generatedDiary()
     if (QFile::exists(marker))
         return d;
     QDir(root).removeRecursively();
-    std::fprintf(stderr, "generator: writing %d entries to %s (once)\n", kEntries, qPrintable(root));
+    std::fprintf(stderr, "generator: writing %d entries to %s (once)\n", kEntries,
+                 qPrintable(root));
     if (!generate(d.user)) {
         d.entries = 0;
         return d;

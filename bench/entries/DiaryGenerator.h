@@ -9,8 +9,8 @@ namespace lrvzq::bench {
 
 // A ten-year diary of 10,000 entries with RTF bodies of 2 to 50 KB (fonts, colours, bold, italic,
 // underline, bullet and numbered lists), written with the real store. The same seed gives the same
-// bytes. The tree is cached in the system's temporary folder under a versioned name, so repeated runs
-// only generate it once.
+// bytes. The tree is cached in the system's temporary folder under a versioned name, so repeated
+// runs only generate it once.
 struct GeneratedDiary
 {
     LoggedInUser user;

@@ -100,7 +100,8 @@ diaryResult largeEntry()
     diaryResult best = allEntries().first();
     qint64 bestSize = 0;
     for (qsizetype i = 0; i < 100 && i < allEntries().size(); ++i) {
-        const qint64 size = QFile(store.bodyPath(allEntries()[i].datum, allEntries()[i].entry)).size();
+        const qint64 size
+            = QFile(store.bodyPath(allEntries()[i].datum, allEntries()[i].entry)).size();
         if (size > bestSize) {
             bestSize = size;
             best = allEntries()[i];
@@ -212,7 +213,12 @@ BENCHMARK(BM_ReadOneEntryChecked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildDocumentFromBody)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecryptOneEntryFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllBodiesAsPlainText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadPlainTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadPlainTexts)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ReadAllEntriesChecked)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecryptAllEntryFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 

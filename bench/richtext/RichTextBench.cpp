@@ -21,8 +21,9 @@ QByteArray formattedBody(qsizetype targetSize)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
-    const QString words = QString::fromUtf8("Heute war ein schöner Tag am See, wir haben gegrillt und über "
-                                            "alles Mögliche geredet – bis spät in die Nacht. ");
+    const QString words
+        = QString::fromUtf8("Heute war ein schöner Tag am See, wir haben gegrillt und über "
+                            "alles Mögliche geredet – bis spät in die Nacht. ");
     int i = 0;
     while (lrvzq::RichText::saveBytes(doc).size() < targetSize) {
         QTextCharFormat f;

@@ -18,8 +18,14 @@ class DiaryHost
 {
 public:
     // The side pane's pages, in their order; the calendar and the day list belong to the window.
-    enum SidePage { PageCalendar = 0, PageAttachments = 1, PageSmileys = 2, PageDayList = 3,
-                    PageSearch = 4, PageOnline = 5 };
+    enum SidePage {
+        PageCalendar = 0,
+        PageAttachments = 1,
+        PageSmileys = 2,
+        PageDayList = 3,
+        PageSearch = 4,
+        PageOnline = 5
+    };
 
     virtual ~DiaryHost() = default;
 
@@ -32,7 +38,8 @@ public:
     // Adds action to the group groupName of the ribbon page pageKey ("tab_backup", ...), creating
     // the group when it is new; caption is the group's translated caption.
     virtual void addRibbonAction(const QString &pageKey, const QString &groupName,
-                                 const QString &caption, QAction *action) = 0;
+                                 const QString &caption, QAction *action)
+        = 0;
     // Replaces what a ribbon page shows.
     virtual void setRibbonPageContent(const QString &pageKey, QWidget *content) = 0;
     // Adds an item to the application menu, above the log-off items.

@@ -1,13 +1,13 @@
 #include "editing/ui/EditingCommands.h"
 
 #include "editing/EditingRules.h"
+#include "editing/ui/EditingTexts.h"
 #include "editing/ui/FindDialog.h"
 #include "editing/ui/FormattingPage.h"
 #include "editing/ui/OtherPages.h"
 #include "editing/ui/RibbonWidgets.h"
-#include "startup/DirectorySet.h"
 #include "richtext/ui/RichEdit.h"
-#include "editing/ui/EditingTexts.h"
+#include "startup/DirectorySet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,10 @@ void bind(QToolButton *button, QAction *action)
 } // namespace
 
 EditingCommands::EditingCommands(RichEdit *editor, const DirectorySet &dirs, QWidget *window)
-    : QObject(window), m_editor(editor), m_dirs(dirs), m_window(window)
+    : QObject(window)
+    , m_editor(editor)
+    , m_dirs(dirs)
+    , m_window(window)
 {
     createActions();
     createPages();
@@ -61,7 +64,8 @@ EditingCommands::EditingCommands(RichEdit *editor, const DirectorySet &dirs, QWi
 EditingCommands::~EditingCommands()
 {
     // Pages the ribbon never took over would otherwise be left behind.
-    for (QWidget *page : {static_cast<QWidget *>(m_formatting.data()), static_cast<QWidget *>(m_importExport.data()),
+    for (QWidget *page : {static_cast<QWidget *>(m_formatting.data()),
+                          static_cast<QWidget *>(m_importExport.data()),
                           static_cast<QWidget *>(m_about.data()), m_smileyPage.data()}) {
         if (page && !page->parent())
             delete page;
@@ -167,8 +171,10 @@ void EditingCommands::connectControls()
     connect(FindInEntry1, &QAction::triggered, this, &EditingCommands::openFind);
     connect(AdvExportToWord1, &QAction::triggered, this, [this] { (void)exportRtf(); });
     connect(AdvImportFromWord1, &QAction::triggered, this, [this] { (void)importRtf(); });
-    connect(ImportFromLRVLegacy, &QAction::triggered, this, [this] { (void)startLegacyImporter(); });
-    connect(ImportFromOtherDiaries1, &QAction::triggered, this, [this] { (void)startImportWizard(); });
+    connect(ImportFromLRVLegacy, &QAction::triggered, this,
+            [this] { (void)startLegacyImporter(); });
+    connect(ImportFromOtherDiaries1, &QAction::triggered, this,
+            [this] { (void)startImportWizard(); });
     connect(SearchForUpdates1, &QAction::triggered, this, [this] { (void)startUpdater(); });
     connect(VisitWebsite1, &QAction::triggered, this, &EditingCommands::openWebsite);
     connect(GetInTouch1, &QAction::triggered, this, &EditingCommands::openContactPage);
@@ -183,11 +189,16 @@ void EditingCommands::connectControls()
         connect(b, &QToolButton::clicked, this, &EditingCommands::applyStyleButtons);
     connect(f->AdvGlowButton5, &QToolButton::clicked, this, [this] { stepSize(2); });
     connect(f->AdvGlowButton4, &QToolButton::clicked, this, [this] { stepSize(-2); });
-    connect(f->AdvGlowButton11, &QToolButton::clicked, this, [this] { setAlignment(Qt::AlignLeft); });
-    connect(f->AdvGlowButton10, &QToolButton::clicked, this, [this] { setAlignment(Qt::AlignHCenter); });
-    connect(f->AdvGlowButton9, &QToolButton::clicked, this, [this] { setAlignment(Qt::AlignRight); });
-    connect(f->AdvOfficeFontSelector1, &QComboBox::activated, this, &EditingCommands::applyFontSelector);
-    connect(f->AdvOfficeFontSizeSelector1, &QComboBox::activated, this, &EditingCommands::applySizeSelector);
+    connect(f->AdvGlowButton11, &QToolButton::clicked, this,
+            [this] { setAlignment(Qt::AlignLeft); });
+    connect(f->AdvGlowButton10, &QToolButton::clicked, this,
+            [this] { setAlignment(Qt::AlignHCenter); });
+    connect(f->AdvGlowButton9, &QToolButton::clicked, this,
+            [this] { setAlignment(Qt::AlignRight); });
+    connect(f->AdvOfficeFontSelector1, &QComboBox::activated, this,
+            &EditingCommands::applyFontSelector);
+    connect(f->AdvOfficeFontSizeSelector1, &QComboBox::activated, this,
+            &EditingCommands::applySizeSelector);
     connect(f->AdvOfficeTextColorSelector1, &ColorSelectorButton::colorChosen, this,
             &EditingCommands::setTextColour);
     connect(f->AdvOfficeColorSelector2, &ColorSelectorButton::colorChosen, this,
@@ -206,17 +217,20 @@ void EditingCommands::connectEditor()
     m_editor->installEventFilter(this);
     m_editor->viewport()->installEventFilter(this);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_contextMenu->popup(m_editor->viewport()->mapToGlobal(pos)); });
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_contextMenu->popup(m_editor->viewport()->mapToGlobal(pos));
+    });
     connect(m_editor, &QTextEdit::selectionChanged, this, [this] {
         showSelectionFormat();
         refreshCommandStates();
     });
-    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &EditingCommands::showSelectionFormat);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this,
+            &EditingCommands::showSelectionFormat);
     connect(m_editor, &QTextEdit::undoAvailable, this, &EditingCommands::refreshCommandStates);
     connect(m_editor, &QTextEdit::redoAvailable, this, &EditingCommands::refreshCommandStates);
     connect(m_editor, &QTextEdit::copyAvailable, this, &EditingCommands::refreshCommandStates);
-    connect(m_editor, &RichEdit::linkClicked, this, [this](const QUrl &url) { (void)openLink(url); });
+    connect(m_editor, &RichEdit::linkClicked, this,
+            [this](const QUrl &url) { (void)openLink(url); });
 }
 
 void EditingCommands::refreshCommandStates()

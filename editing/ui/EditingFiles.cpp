@@ -1,18 +1,18 @@
 // Find, pictures and smileys, RTF import and export, links and the companion programs.
 #include "editing/ui/EditingCommands.h"
 
+#include "attachments/Attachments.h"
 #include "editing/Companions.h"
 #include "editing/EditingRules.h"
+#include "editing/ui/EditingTexts.h"
 #include "editing/ui/FindDialog.h"
-#include "startup/DirectorySet.h"
-#include "attachments/Attachments.h"
+#include "lang/Messages.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/ui/RichEdit.h"
-#include "lang/Messages.h"
-#include "editing/ui/EditingTexts.h"
+#include "startup/DirectorySet.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,10 +34,11 @@ QString pictureFilter()
 {
     return dialogFilter(
         text("filter_suported", "All supported formats")
-        + QStringLiteral("|*.jpg; *.jpeg; *.jpe; *.png; *.bmp; *.tga; *.gif; *.pcx; *.tif"
-                         "|JPEG (*.jpg; *.jpeg; *.jpe)|*.jpg; *.jpeg; *.jpe|PNG (*.png)|*.png"
-                         "|Bitmap (*.bmp)|*.bmp|TGA (*.tga)|*.tga|GIF (*.gif)|*.gif|PCX (*.pcx)|*.pcx"
-                         "|TIFF (*.tif)|*.tif"));
+        + QStringLiteral(
+            "|*.jpg; *.jpeg; *.jpe; *.png; *.bmp; *.tga; *.gif; *.pcx; *.tif"
+            "|JPEG (*.jpg; *.jpeg; *.jpe)|*.jpg; *.jpeg; *.jpe|PNG (*.png)|*.png"
+            "|Bitmap (*.bmp)|*.bmp|TGA (*.tga)|*.tga|GIF (*.gif)|*.gif|PCX (*.pcx)|*.pcx"
+            "|TIFF (*.tif)|*.tif"));
 }
 
 QString rtfFilter()
@@ -78,7 +79,9 @@ FindDialog *EditingCommands::findDialog()
     if (!m_findDialog) {
         m_findDialog = new FindDialog(m_window);
         connect(m_findDialog, &FindDialog::findRequested, this,
-                [this](const QString &what, RichText::FindOptions options) { (void)findNext(what, options); });
+                [this](const QString &what, RichText::FindOptions options) {
+                    (void)findNext(what, options);
+                });
     }
     return m_findDialog;
 }
@@ -101,8 +104,9 @@ bool EditingCommands::findNext(const QString &what, RichText::FindOptions option
     const int selectionEnd = m_editor->selectionStart() + m_editor->selectionLength();
     const bool rangeEmpty = !options.down && selectionEnd < what.size();
     if (what.isEmpty() || rangeEmpty || m_editor->find(what, options) < 0) {
-        Prompt::information(m_findDialog && m_findDialog->isVisible() ? static_cast<QWidget *>(m_findDialog)
-                                                                      : m_window,
+        Prompt::information(m_findDialog && m_findDialog->isVisible()
+                                ? static_cast<QWidget *>(m_findDialog)
+                                : m_window,
                             msg(MSG_NORESULTS));
         return false;
     }
@@ -118,7 +122,8 @@ bool EditingCommands::insertPictureFile(const QString &path, bool resizable)
         return false;
     }
     if (!m_editor->insertPicture(bytes, resizable)) {
-        reportFileError(m_window, path, messageText("msg_picture_unreadable", "The picture could not be loaded."));
+        reportFileError(m_window, path,
+                        messageText("msg_picture_unreadable", "The picture could not be loaded."));
         return false;
     }
     return true;
@@ -136,7 +141,8 @@ bool EditingCommands::insertPicture()
     if (!insertPictureFile(path, true))
         return false;
     if (!userdir().isEmpty())
-        (void)rememberFolder(userdir(), QFileInfo(path).absolutePath() + u'/', QStringLiteral("picdir"));
+        (void)rememberFolder(userdir(), QFileInfo(path).absolutePath() + u'/',
+                             QStringLiteral("picdir"));
     return true;
 }
 
@@ -158,7 +164,8 @@ bool EditingCommands::insertSmiley(int row)
     const QListWidgetItem *item = m_smileyList->item(row);
     if (!item)
         return false;
-    const QString path = m_dirs.curdir + QStringLiteral("smilies/") + item->data(Qt::UserRole).toString();
+    const QString path
+        = m_dirs.curdir + QStringLiteral("smilies/") + item->data(Qt::UserRole).toString();
     if (!insertPictureFile(path, false))
         return false;
     m_editor->setFocus();
@@ -176,9 +183,10 @@ bool EditingCommands::exportRtf()
     const QString target = withRtfExtension(chosen);
     // The dialog asked about the name it showed, not about the one with the new extension.
     if (target != chosen && QFileInfo::exists(target)) {
-        const QString question = messageText("msg_overwrite_export",
-                                      "The file \"%1\" already exists. Do you want to replace it?")
-                                     .arg(QDir::toNativeSeparators(target));
+        const QString question
+            = messageText("msg_overwrite_export",
+                          "The file \"%1\" already exists. Do you want to replace it?")
+                  .arg(QDir::toNativeSeparators(target));
         if (Prompt::question(m_window, question) != QMessageBox::Yes)
             return false;
     }
@@ -223,16 +231,21 @@ void EditingCommands::openWebsite()
 
 void EditingCommands::openContactPage()
 {
-    (void)Prompt::openUrl(QUrl(makerWebsite() + QStringLiteral("contact/") + msg(MSG_LANGGETADDITIONALPARAMETER)));
+    (void)Prompt::openUrl(
+        QUrl(makerWebsite() + QStringLiteral("contact/") + msg(MSG_LANGGETADDITIONALPARAMETER)));
 }
 
 void EditingCommands::reportLaunch(int result, const QString &program)
 {
     const QString name = QFileInfo(program).fileName();
     if (LaunchResult(result) == LaunchResult::NotInstalled)
-        Prompt::information(m_window, messageText("msg_program_missing", "The program \"%1\" is not installed.").arg(name));
+        Prompt::information(
+            m_window,
+            messageText("msg_program_missing", "The program \"%1\" is not installed.").arg(name));
     else if (LaunchResult(result) == LaunchResult::Failed)
-        Prompt::error(m_window, messageText("msg_program_failed", "The program \"%1\" could not be started.").arg(name));
+        Prompt::error(m_window,
+                      messageText("msg_program_failed", "The program \"%1\" could not be started.")
+                          .arg(name));
 }
 
 bool EditingCommands::startImportWizard()
@@ -263,7 +276,8 @@ bool EditingCommands::startUpdater()
     return true;
 }
 
-bool EditingCommands::AppendToRichEdit(const QTextEdit *source, QTextEdit *destination, QString *error)
+bool EditingCommands::AppendToRichEdit(const QTextEdit *source, QTextEdit *destination,
+                                       QString *error)
 {
     const QByteArray rtf = RtfWriter::write(*source->document());
     destination->setUpdatesEnabled(false);

@@ -2,11 +2,11 @@
 #include "editing/ui/EditingCommands.h"
 
 #include "editing/EditingRules.h"
+#include "editing/ui/EditingTexts.h"
 #include "editing/ui/FormattingPage.h"
 #include "editing/ui/RibbonWidgets.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
-#include "editing/ui/EditingTexts.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -38,7 +38,8 @@ void showSize(QComboBox *selector, qreal points)
 
 void reportNotANumber(QWidget *window, const QString &textValue)
 {
-    ui::Prompt::error(window, messageText("msg_notanumber", "'%1' is not a valid integer value.").arg(textValue));
+    ui::Prompt::error(
+        window, messageText("msg_notanumber", "'%1' is not a valid integer value.").arg(textValue));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "editing/ui/EditingCommands.h"
 
 #include "editing/EditorKeyMap.h"
-#include "editing/ui/FormattingPage.h"
 #include "editing/ListNumbering.h"
+#include "editing/ui/FormattingPage.h"
 #include "richtext/ui/RichEdit.h"
 
 #include <QCoreApplication>
@@ -18,10 +18,13 @@ namespace {
 ListKey listKeyOf(int key)
 {
     switch (key) {
-    case Qt::Key_Tab: return ListKey::Tab;
+    case Qt::Key_Tab:
+        return ListKey::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return ListKey::Enter;
-    default: return ListKey::Other;
+    case Qt::Key_Enter:
+        return ListKey::Enter;
+    default:
+        return ListKey::Other;
     }
 }
 
@@ -94,12 +97,24 @@ void EditingCommands::runEditorKey(int editorKey)
 {
     FormattingPage *f = m_formatting;
     switch (EditorKey(editorKey)) {
-    case EditorKey::ToggleBold: toggleStyleButton(f->BoldButton); break;
-    case EditorKey::ToggleItalic: toggleStyleButton(f->KusivButton); break;
-    case EditorKey::ToggleUnderline: toggleStyleButton(f->UnderlineButton); break;
-    case EditorKey::Grow: stepSize(2); break;
-    case EditorKey::AlignCenter: setAlignment(Qt::AlignHCenter); break;
-    case EditorKey::AlignLeft: setAlignment(Qt::AlignLeft); break;
+    case EditorKey::ToggleBold:
+        toggleStyleButton(f->BoldButton);
+        break;
+    case EditorKey::ToggleItalic:
+        toggleStyleButton(f->KusivButton);
+        break;
+    case EditorKey::ToggleUnderline:
+        toggleStyleButton(f->UnderlineButton);
+        break;
+    case EditorKey::Grow:
+        stepSize(2);
+        break;
+    case EditorKey::AlignCenter:
+        setAlignment(Qt::AlignHCenter);
+        break;
+    case EditorKey::AlignLeft:
+        setAlignment(Qt::AlignLeft);
+        break;
     case EditorKey::RedoOrAlignRight:
         // The Redo command has the key first while it is enabled.
         if (m_editor->document()->isRedoAvailable())
@@ -107,15 +122,32 @@ void EditingCommands::runEditorKey(int editorKey)
         else
             setAlignment(Qt::AlignRight);
         break;
-    case EditorKey::DeleteEntry: emit deleteEntryRequested(); break;
-    case EditorKey::Find: openFind(); break;
-    case EditorKey::NewEntry: emit newEntryRequested(); break;
-    case EditorKey::OpenEntry: emit openEntryRequested(); break;
-    case EditorKey::Save: emit saveRequested(); break;
-    case EditorKey::Redo: redo(); break;
-    case EditorKey::Undo: undo(); break;
-    case EditorKey::SearchEntries: emit searchEntriesRequested(); break;
-    case EditorKey::None: break;
+    case EditorKey::DeleteEntry:
+        emit deleteEntryRequested();
+        break;
+    case EditorKey::Find:
+        openFind();
+        break;
+    case EditorKey::NewEntry:
+        emit newEntryRequested();
+        break;
+    case EditorKey::OpenEntry:
+        emit openEntryRequested();
+        break;
+    case EditorKey::Save:
+        emit saveRequested();
+        break;
+    case EditorKey::Redo:
+        redo();
+        break;
+    case EditorKey::Undo:
+        undo();
+        break;
+    case EditorKey::SearchEntries:
+        emit searchEntriesRequested();
+        break;
+    case EditorKey::None:
+        break;
     }
 }
 

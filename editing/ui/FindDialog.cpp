@@ -15,14 +15,14 @@
 namespace lrvzq::editing {
 
 FindDialog::FindDialog(QWidget *parent)
-    : QDialog(parent),
-      textEdit(new QLineEdit(this)),
-      upButton(new QRadioButton(this)),
-      downButton(new QRadioButton(this)),
-      matchCaseBox(new QCheckBox(this)),
-      wholeWordBox(new QCheckBox(this)),
-      findNextButton(new QPushButton(this)),
-      cancelButton(new QPushButton(this))
+    : QDialog(parent)
+    , textEdit(new QLineEdit(this))
+    , upButton(new QRadioButton(this))
+    , downButton(new QRadioButton(this))
+    , matchCaseBox(new QCheckBox(this))
+    , wholeWordBox(new QCheckBox(this))
+    , findNextButton(new QPushButton(this))
+    , cancelButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FindDialog1"));
     setModal(false);
@@ -74,7 +74,8 @@ void FindDialog::loadTexts()
 {
     setWindowTitle(text("find_caption", "Find"));
     findChild<QLabel *>(QStringLiteral("findLabel"))->setText(text("find_label", "Find what:"));
-    findChild<QGroupBox *>(QStringLiteral("findDirection"))->setTitle(text("find_direction", "Direction"));
+    findChild<QGroupBox *>(QStringLiteral("findDirection"))
+        ->setTitle(text("find_direction", "Direction"));
     upButton->setText(text("find_up", "Up"));
     downButton->setText(text("find_down", "Down"));
     matchCaseBox->setText(text("find_matchcase", "Match case"));

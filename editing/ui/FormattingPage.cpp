@@ -1,7 +1,7 @@
 #include "editing/ui/FormattingPage.h"
 
-#include "editing/ui/RibbonWidgets.h"
 #include "editing/ui/EditingTexts.h"
+#include "editing/ui/RibbonWidgets.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -31,7 +31,8 @@ QToolButton *styleButton(const QString &name, const QString &letter, QWidget *pa
 
 } // namespace
 
-FormattingPage::FormattingPage(QWidget *parent) : QWidget(parent)
+FormattingPage::FormattingPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("tab_textformatting"));
     auto *layout = new QHBoxLayout(this);
@@ -86,8 +87,10 @@ void FormattingPage::buildFont()
     AdvGlowButton5->setIcon(glyphIcon(QStringLiteral("A+")));
     AdvGlowButton4 = ribbonButton(QStringLiteral("AdvGlowButton4"), body);
     AdvGlowButton4->setIcon(glyphIcon(QStringLiteral("A-")));
-    BoldButton = styleButton(QStringLiteral("BoldButton"), QStringLiteral("B"), body, &QFont::setBold);
-    KusivButton = styleButton(QStringLiteral("KusivButton"), QStringLiteral("I"), body, &QFont::setItalic);
+    BoldButton
+        = styleButton(QStringLiteral("BoldButton"), QStringLiteral("B"), body, &QFont::setBold);
+    KusivButton
+        = styleButton(QStringLiteral("KusivButton"), QStringLiteral("I"), body, &QFont::setItalic);
     UnderlineButton = styleButton(QStringLiteral("UnderlineButton"), QStringLiteral("U"), body,
                                   &QFont::setUnderline);
     LinedOutButton = styleButton(QStringLiteral("LinedOutButton"), QStringLiteral("S"), body,
@@ -120,13 +123,13 @@ void FormattingPage::buildFont()
 void FormattingPage::buildColours()
 {
     QWidget *body = coloursGroup->body();
-    AdvOfficeTextColorSelector1 =
-        new ColorSelectorButton(QStringLiteral("AdvOfficeTextColorSelector1"), QStringLiteral("A"), body);
-    AdvOfficeColorSelector2 =
-        new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelector2"), QStringLiteral("ab"), body);
+    AdvOfficeTextColorSelector1 = new ColorSelectorButton(
+        QStringLiteral("AdvOfficeTextColorSelector1"), QStringLiteral("A"), body);
+    AdvOfficeColorSelector2 = new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelector2"),
+                                                      QStringLiteral("ab"), body);
     AdvOfficeColorSelector2->setColor(Qt::yellow);
-    AdvOfficeColorSelector1 =
-        new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelector1"), QStringLiteral("▦"), body);
+    AdvOfficeColorSelector1 = new ColorSelectorButton(QStringLiteral("AdvOfficeColorSelector1"),
+                                                      QStringLiteral("▦"), body);
     AdvOfficeColorSelector1->setColor(Qt::white);
     auto *layout = new QHBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +171,8 @@ void FormattingPage::loadTexts()
     LinedOutButton->setToolTip(text("linedout_button_hint_title", "Lined out"));
     AdvOfficeTextColorSelector1->setToolTip(text("text_colour_hint_title", "Text colour"));
     AdvOfficeColorSelector1->setToolTip(text("bg_colour_hint_title", "Background colour"));
-    AdvOfficeColorSelector2->setToolTip(text("highlight_colour_hint_title", "Highlight text colour"));
+    AdvOfficeColorSelector2->setToolTip(
+        text("highlight_colour_hint_title", "Highlight text colour"));
     AdvGlowButton1->setText(text("search", "Search entry"));
     AdvGlowButton17->setText(text("picture", "Picture"));
     AdvOfficeCharacterSelector1->setText(text("special_char", "Special characters"));

@@ -44,8 +44,8 @@ public:
     ColorSelectorButton *AdvOfficeTextColorSelector1;
     ColorSelectorButton *AdvOfficeColorSelector2; // highlight
     ColorSelectorButton *AdvOfficeColorSelector1; // page background
-    QToolButton *AdvGlowButton1;  // find
-    QToolButton *AdvGlowButton17; // picture
+    QToolButton *AdvGlowButton1;                  // find
+    QToolButton *AdvGlowButton17;                 // picture
     CharacterSelector *AdvOfficeCharacterSelector1;
 
 signals:

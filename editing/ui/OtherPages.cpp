@@ -1,7 +1,7 @@
 #include "editing/ui/OtherPages.h"
 
-#include "editing/ui/RibbonWidgets.h"
 #include "editing/ui/EditingTexts.h"
+#include "editing/ui/RibbonWidgets.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -32,7 +32,8 @@ QHBoxLayout *pageLayout(QWidget *page)
 
 } // namespace
 
-ImportExportPage::ImportExportPage(QWidget *parent) : QWidget(parent)
+ImportExportPage::ImportExportPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("tab_export"));
     QHBoxLayout *layout = pageLayout(this);
@@ -42,10 +43,14 @@ ImportExportPage::ImportExportPage(QWidget *parent) : QWidget(parent)
     for (RibbonGroup *g : {legacyGroup, otherGroup, richTextGroup})
         layout->addWidget(g);
     layout->addStretch(1);
-    AdvGlowButton34 = addLargeButton(legacyGroup, QStringLiteral("AdvGlowButton34"), QStringLiteral("⇩"));
-    AdvGlowButton29 = addLargeButton(otherGroup, QStringLiteral("AdvGlowButton29"), QStringLiteral("⇩"));
-    AdvGlowButton7 = addLargeButton(richTextGroup, QStringLiteral("AdvGlowButton7"), QStringLiteral("⇧"));
-    AdvGlowButton2 = addLargeButton(richTextGroup, QStringLiteral("AdvGlowButton2"), QStringLiteral("⇩"));
+    AdvGlowButton34
+        = addLargeButton(legacyGroup, QStringLiteral("AdvGlowButton34"), QStringLiteral("⇩"));
+    AdvGlowButton29
+        = addLargeButton(otherGroup, QStringLiteral("AdvGlowButton29"), QStringLiteral("⇩"));
+    AdvGlowButton7
+        = addLargeButton(richTextGroup, QStringLiteral("AdvGlowButton7"), QStringLiteral("⇧"));
+    AdvGlowButton2
+        = addLargeButton(richTextGroup, QStringLiteral("AdvGlowButton2"), QStringLiteral("⇩"));
     loadTexts();
 }
 
@@ -56,7 +61,8 @@ void ImportExportPage::loadTexts()
     richTextGroup->setCaption(text("sub_export_3", "RichText files"));
 }
 
-AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
+AboutPage::AboutPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("tab_about"));
     QHBoxLayout *layout = pageLayout(this);
@@ -65,10 +71,14 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(programGroup);
     layout->addWidget(webGroup);
     layout->addStretch(1);
-    AdvGlowButton18 = addLargeButton(programGroup, QStringLiteral("AdvGlowButton18"), QStringLiteral("⟳"));
-    AdvGlowButton28 = addLargeButton(programGroup, QStringLiteral("AdvGlowButton28"), QStringLiteral("i"));
-    AdvGlowButton31 = addLargeButton(webGroup, QStringLiteral("AdvGlowButton31"), QStringLiteral("⌂"));
-    AdvGlowButton30 = addLargeButton(webGroup, QStringLiteral("AdvGlowButton30"), QStringLiteral("✉"));
+    AdvGlowButton18
+        = addLargeButton(programGroup, QStringLiteral("AdvGlowButton18"), QStringLiteral("⟳"));
+    AdvGlowButton28
+        = addLargeButton(programGroup, QStringLiteral("AdvGlowButton28"), QStringLiteral("i"));
+    AdvGlowButton31
+        = addLargeButton(webGroup, QStringLiteral("AdvGlowButton31"), QStringLiteral("⌂"));
+    AdvGlowButton30
+        = addLargeButton(webGroup, QStringLiteral("AdvGlowButton30"), QStringLiteral("✉"));
     loadTexts();
 }
 

@@ -12,7 +12,9 @@
 namespace lrvzq::editing {
 
 RibbonGroup::RibbonGroup(const QString &objectName, QWidget *parent)
-    : QFrame(parent), m_body(new QWidget(this)), m_caption(new QLabel(this))
+    : QFrame(parent)
+    , m_body(new QWidget(this))
+    , m_caption(new QLabel(this))
 {
     setObjectName(objectName);
     setFrameShape(QFrame::StyledPanel);
@@ -88,8 +90,8 @@ QIcon pictureIcon()
     p.drawRect(QRectF(2.5, 4.5, 23, 19));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(70, 150, 70));
-    p.drawPolygon(QPolygonF({QPointF(3, 23), QPointF(11, 12), QPointF(17, 19), QPointF(20, 16),
-                             QPointF(25, 23)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(3, 23), QPointF(11, 12), QPointF(17, 19), QPointF(20, 16), QPointF(25, 23)}));
     p.setBrush(QColor(250, 200, 40));
     p.drawEllipse(QPointF(20, 9.5), 2.5, 2.5);
     return QIcon(pixmap);
@@ -129,8 +131,10 @@ QIcon magnifierIcon()
     return QIcon(pixmap);
 }
 
-ColorSelectorButton::ColorSelectorButton(const QString &objectName, const QString &glyph, QWidget *parent)
-    : QToolButton(parent), m_glyph(glyph)
+ColorSelectorButton::ColorSelectorButton(const QString &objectName, const QString &glyph,
+                                         QWidget *parent)
+    : QToolButton(parent)
+    , m_glyph(glyph)
 {
     setObjectName(objectName);
     setAutoRaise(true);
@@ -177,13 +181,14 @@ void ColorSelectorButton::repaintIcon()
 
 const QString &CharacterSelector::characters()
 {
-    static const QString table = QStringLiteral(
-        "©®™§¶†‡•…–—‘’‚“”„«»‹›°±×÷½¼¾¹²³µ€£¥¢¡¿ßæÆøØåÅœŒñÑçÇ"
-        "áàâäéèêëíìîïóòôöúùûüÄÖÜ←→↑↓↔⇒♥♦♣♠☺☼★♪✓✗∞≈≠≤≥√∑πΩαβγδλ");
+    static const QString table
+        = QStringLiteral("©®™§¶†‡•…–—‘’‚“”„«»‹›°±×÷½¼¾¹²³µ€£¥¢¡¿ßæÆøØåÅœŒñÑçÇ"
+                         "áàâäéèêëíìîïóòôöúùûüÄÖÜ←→↑↓↔⇒♥♦♣♠☺☼★♪✓✗∞≈≠≤≥√∑πΩαβγδλ");
     return table;
 }
 
-CharacterSelector::CharacterSelector(QWidget *parent) : QToolButton(parent)
+CharacterSelector::CharacterSelector(QWidget *parent)
+    : QToolButton(parent)
 {
     setObjectName(QStringLiteral("AdvOfficeCharacterSelector1"));
     setAutoRaise(true);

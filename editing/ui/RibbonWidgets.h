@@ -29,7 +29,8 @@ private:
 QToolButton *ribbonButton(const QString &objectName, QWidget *parent, bool large = false);
 
 // Simple drawn icons, so the ribbon needs no picture files.
-QIcon glyphIcon(const QString &glyph, const QColor &colour = QColor(40, 60, 100), int pixelSize = 24);
+QIcon glyphIcon(const QString &glyph, const QColor &colour = QColor(40, 60, 100),
+                int pixelSize = 24);
 QIcon alignmentIcon(Qt::Alignment alignment);
 QIcon pictureIcon();
 QIcon clipboardIcon();

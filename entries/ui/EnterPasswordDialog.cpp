@@ -1,8 +1,8 @@
 #include "entries/ui/EnterPasswordDialog.h"
 
-#include "platform/ui/Prompt.h"
 #include "lang/Translate.h"
 #include "lang/ui/HelpPopup.h"
+#include "platform/ui/Prompt.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -27,7 +27,8 @@ TenterPassword1::TenterPassword1(PasswordReason reason, const EntryInfo &info,
     , m_recovery(std::move(recovery))
     , m_password(new QLineEdit(this))
 {
-    setObjectName(reason == PasswordReason::Owner ? QStringLiteral("enterPW1") : QStringLiteral("enterPW2"));
+    setObjectName(reason == PasswordReason::Owner ? QStringLiteral("enterPW1")
+                                                  : QStringLiteral("enterPW2"));
     setWindowTitle(tx("caption", "Enter your password"));
     auto *layout = new QVBoxLayout(this);
     auto *sub = new QLabel(tx("subcaption", "Enter your password..."), this);
@@ -37,8 +38,10 @@ TenterPassword1::TenterPassword1(PasswordReason reason, const EntryInfo &info,
     layout->addWidget(buildPasswordBox());
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *apply = buttons->addButton(tx("button_apply", "Open entry"), QDialogButtonBox::AcceptRole);
-    QPushButton *cancel = buttons->addButton(tx("button_cancel", "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton *apply
+        = buttons->addButton(tx("button_apply", "Open entry"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel
+        = buttons->addButton(tx("button_cancel", "Cancel"), QDialogButtonBox::RejectRole);
     QPushButton *help = buttons->addButton(tx("button_help", "Help"), QDialogButtonBox::HelpRole);
     apply->setObjectName(QStringLiteral("buttonApply"));
     cancel->setObjectName(QStringLiteral("buttonCancel"));
@@ -67,21 +70,29 @@ QWidget *TenterPassword1::buildWarningBox(const EntryInfo &info)
     auto *layout = new QVBoxLayout(box);
     QString desc;
     if (m_reason == PasswordReason::Owner)
-        desc = tx("label_desc", "This entry was saved with another username. To confirm that you are allowed to view "
-                                "this entry please enter the password of the user that created this entry.");
+        desc = tx(
+            "label_desc",
+            "This entry was saved with another username. To confirm that you are allowed to view "
+            "this entry please enter the password of the user that created this entry.");
     else if (m_reason == PasswordReason::Password)
-        desc = tx("label_desc2", "This entry was saved with another password as the current one. To confirm that you "
-                                 "are allowed to view this entry please enter the password the entry was encrypted with.");
+        desc = tx(
+            "label_desc2",
+            "This entry was saved with another password as the current one. To confirm that you "
+            "are allowed to view this entry please enter the password the entry was encrypted "
+            "with.");
     else
-        desc = tx("label_desc", "This entry might be damaged or you try to get access without permission. To confirm "
-                                "that you are allowed to view this entry please enter the password the entry was "
-                                "encrypted with.");
+        desc = tx(
+            "label_desc",
+            "This entry might be damaged or you try to get access without permission. To confirm "
+            "that you are allowed to view this entry please enter the password the entry was "
+            "encrypted with.");
     auto *description = new QLabel(desc, box);
     description->setObjectName(QStringLiteral("labelDesc"));
     description->setWordWrap(true);
     layout->addWidget(description);
     if (m_reason == PasswordReason::Owner) {
-        auto *owner = new QLabel(tx("label_username", "Entry was created by:") + QLatin1Char(' ') + info.usrname, box);
+        auto *owner = new QLabel(
+            tx("label_username", "Entry was created by:") + QLatin1Char(' ') + info.usrname, box);
         owner->setObjectName(QStringLiteral("labelUsername"));
         layout->addWidget(owner);
     }
@@ -96,9 +107,12 @@ QWidget *TenterPassword1::buildPasswordBox()
     m_password->setEchoMode(QLineEdit::Password);
     layout->addWidget(m_password);
     const bool hasQuestion = !m_quest.isEmpty() && !m_answer.isEmpty();
-    auto *thereIs = new QLabel(tx("label_thereisaquest", "Secret Question for password recovery:"), box);
+    auto *thereIs
+        = new QLabel(tx("label_thereisaquest", "Secret Question for password recovery:"), box);
     thereIs->setObjectName(QStringLiteral("labelThereIsAQuest"));
-    auto *link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(tx("label_showquest", "Show question").toHtmlEscaped()), box);
+    auto *link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>")
+                                .arg(tx("label_showquest", "Show question").toHtmlEscaped()),
+                            box);
     link->setObjectName(QStringLiteral("labelShowQuest"));
     thereIs->setVisible(hasQuestion);
     link->setVisible(hasQuestion);
@@ -111,7 +125,8 @@ QWidget *TenterPassword1::buildPasswordBox()
 void TenterPassword1::onApply()
 {
     if (m_password->text() == m_usrpw) {
-        Prompt::information(this, tx("msg_success", "The entered password is correct. Entry can be opened."));
+        Prompt::information(
+            this, tx("msg_success", "The entered password is correct. Entry can be opened."));
         accept();
         return;
     }
@@ -133,8 +148,9 @@ bool enterPW1(QWidget *parent, const EntryInfo &info, const RecoveryDialogRunner
 bool enterPW2(QWidget *parent, PasswordPromptMode mode, const EntryInfo &info,
               const RecoveryDialogRunner &recovery)
 {
-    const PasswordReason reason =
-        mode == PasswordPromptMode::OtherPassword ? PasswordReason::Password : PasswordReason::Digest;
+    const PasswordReason reason = mode == PasswordPromptMode::OtherPassword
+                                      ? PasswordReason::Password
+                                      : PasswordReason::Digest;
     TenterPassword1 dialog(reason, info, recovery, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -16,9 +16,9 @@ namespace lrvzq {
 using RecoveryDialogRunner = std::function<bool(QWidget *parent, const QString &quest,
                                                 const QString &answer, const QString &pw)>;
 
-// The password prompts of a read: enterPW1 (entry saved by another user) and enterPW2 (mode 0: saved
-// with another password; mode 1: damaged or changed body). "Open entry" accepts only the password
-// the entry was saved with.
+// The password prompts of a read: enterPW1 (entry saved by another user) and enterPW2 (mode 0:
+// saved with another password; mode 1: damaged or changed body). "Open entry" accepts only the
+// password the entry was saved with.
 class TenterPassword1 : public QDialog
 {
     Q_OBJECT

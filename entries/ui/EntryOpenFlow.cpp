@@ -1,8 +1,8 @@
 #include "entries/ui/EntryOpenFlow.h"
 
 #include "accounts/ui/AccountDialogs.h"
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
+#include "platform/ui/Prompt.h"
 
 namespace lrvzq {
 
@@ -30,8 +30,8 @@ namespace {
 using Read = std::function<EntryReadResult(const EntryAccess &)>;
 
 // Reads, and while a check fails asks for the entry's password and reads again.
-EntryReadResult readAsking(QWidget *parent, const Read &read, bool silent, const EntryPrompts &prompts,
-                           MessageId ownerRefused)
+EntryReadResult readAsking(QWidget *parent, const Read &read, bool silent,
+                           const EntryPrompts &prompts, MessageId ownerRefused)
 {
     EntryAccess access;
     for (;;) {
@@ -39,7 +39,8 @@ EntryReadResult readAsking(QWidget *parent, const Read &read, bool silent, const
         if (r.status != EntryStatus::NeedsPassword || silent)
             return r;
         if (!prompts.ask || !prompts.ask(parent, r.reason, r.info)) {
-            ui::Prompt::error(parent, msg(r.reason == PasswordReason::Owner ? ownerRefused : MSG_OPENFAIL3));
+            ui::Prompt::error(
+                parent, msg(r.reason == PasswordReason::Owner ? ownerRefused : MSG_OPENFAIL3));
             return r;
         }
         access.confirm(r.reason);
@@ -48,18 +49,21 @@ EntryReadResult readAsking(QWidget *parent, const Read &read, bool silent, const
 
 } // namespace
 
-EntryReadResult openEntryWithPrompts(QWidget *parent, const EntryStore &store, int n, const QDate &date,
-                                     QTextDocument *doc, OpenedDiary &state, const EntryPrompts &prompts)
+EntryReadResult openEntryWithPrompts(QWidget *parent, const EntryStore &store, int n,
+                                     const QDate &date, QTextDocument *doc, OpenedDiary &state,
+                                     const EntryPrompts &prompts)
 {
-    const Read read = [&](const EntryAccess &access) { return store.openEntry(n, date, doc, state, access); };
+    const Read read
+        = [&](const EntryAccess &access) { return store.openEntry(n, date, doc, state, access); };
     return readAsking(parent, read, false, prompts, MSG_OPENFAIL4);
 }
 
-EntryReadResult loadEntryIntoWithPrompts(QWidget *parent, const EntryStore &store, QTextDocument *doc,
-                                         bool silent, int n, const QDate &date,
+EntryReadResult loadEntryIntoWithPrompts(QWidget *parent, const EntryStore &store,
+                                         QTextDocument *doc, bool silent, int n, const QDate &date,
                                          const EntryPrompts &prompts)
 {
-    const Read read = [&](const EntryAccess &access) { return store.loadEntryInto(doc, n, date, access); };
+    const Read read
+        = [&](const EntryAccess &access) { return store.loadEntryInto(doc, n, date, access); };
     return readAsking(parent, read, silent, prompts, MSG_OPENFAIL1);
 }
 

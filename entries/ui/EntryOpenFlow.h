@@ -19,16 +19,17 @@ struct EntryPrompts
     static EntryPrompts dialogs(const QString &picdir);
 };
 
-// openEntry with its prompts: each failed check (owner, password, digests) asks in turn and the read
-// runs again; a cancelled prompt shows MSG_OPENFAIL4 (owner) or MSG_OPENFAIL3 and returns the
+// openEntry with its prompts: each failed check (owner, password, digests) asks in turn and the
+// read runs again; a cancelled prompt shows MSG_OPENFAIL4 (owner) or MSG_OPENFAIL3 and returns the
 // refusing result (status NeedsPassword, reason = the check refused).
-EntryReadResult openEntryWithPrompts(QWidget *parent, const EntryStore &store, int n, const QDate &date,
-                                     QTextDocument *doc, OpenedDiary &state, const EntryPrompts &prompts);
+EntryReadResult openEntryWithPrompts(QWidget *parent, const EntryStore &store, int n,
+                                     const QDate &date, QTextDocument *doc, OpenedDiary &state,
+                                     const EntryPrompts &prompts);
 
 // loadEntryInto with its prompts (MSG_OPENFAIL1 after a cancelled owner prompt). With silent, any
 // failed check returns at once, without prompt or message.
-EntryReadResult loadEntryIntoWithPrompts(QWidget *parent, const EntryStore &store, QTextDocument *doc,
-                                         bool silent, int n, const QDate &date,
+EntryReadResult loadEntryIntoWithPrompts(QWidget *parent, const EntryStore &store,
+                                         QTextDocument *doc, bool silent, int n, const QDate &date,
                                          const EntryPrompts &prompts);
 
 } // namespace lrvzq

@@ -25,7 +25,8 @@ bool g_animated = true;
 
 QString t(const char *key, const char *english)
 {
-    return translate(QStringLiteral("dialog_help"), QString::fromLatin1(key), QString::fromUtf8(english));
+    return translate(QStringLiteral("dialog_help"), QString::fromLatin1(key),
+                     QString::fromUtf8(english));
 }
 
 // Pages may link to the web or to a mail address; nothing else is opened from them.
@@ -76,9 +77,8 @@ HelpPopup::HelpPopup(QWidget *control, int topic, HelpDirection direction)
     m_manual->setEnabled(false); // there is no manual to show
     releaseLanguageFile();
 
-    connect(m_faq, &QPushButton::clicked, this, [] {
-        ui::Prompt::openUrl(QUrl(makerFaqUrl() + msg(MSG_LANGGETPARAMETERWEBSITE)));
-    });
+    connect(m_faq, &QPushButton::clicked, this,
+            [] { ui::Prompt::openUrl(QUrl(makerFaqUrl() + msg(MSG_LANGGETPARAMETERWEBSITE))); });
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
 
     auto *buttons = new QHBoxLayout;
@@ -112,10 +112,18 @@ void HelpPopup::placeBeside(QWidget *control, HelpDirection direction)
     const QRect r(control->mapToGlobal(QPoint(0, 0)), control->size());
     QPoint p;
     switch (direction) {
-    case HelpDirection::Below: p = QPoint(r.left(), r.bottom() + 4); break;
-    case HelpDirection::Above: p = QPoint(r.left(), r.top() - height() - 4); break;
-    case HelpDirection::Left: p = QPoint(r.left() - width() - 4, r.top()); break;
-    case HelpDirection::Right: p = QPoint(r.right() + 4, r.top()); break;
+    case HelpDirection::Below:
+        p = QPoint(r.left(), r.bottom() + 4);
+        break;
+    case HelpDirection::Above:
+        p = QPoint(r.left(), r.top() - height() - 4);
+        break;
+    case HelpDirection::Left:
+        p = QPoint(r.left() - width() - 4, r.top());
+        break;
+    case HelpDirection::Right:
+        p = QPoint(r.right() + 4, r.top());
+        break;
     }
     if (QScreen *screen = control->screen()) {
         const QRect area = screen->availableGeometry();

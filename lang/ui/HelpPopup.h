@@ -39,7 +39,8 @@ private:
 };
 
 // Shows the pop-up for topic beside control and returns it (it closes itself).
-HelpPopup *showHelpTopic(QWidget *control, int topic, HelpDirection direction = HelpDirection::Below);
+HelpPopup *showHelpTopic(QWidget *control, int topic,
+                         HelpDirection direction = HelpDirection::Below);
 
 // The topic page's file: help folder of the current language + topic + ".html".
 QString helpTopicFile(int topic);

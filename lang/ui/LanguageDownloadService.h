@@ -19,10 +19,12 @@ public:
     // The raw answer to the language-list request; false with an error text when the client
     // rejects the answer.
     [[nodiscard]] virtual bool fetchLanguageList(QWidget *waitParent, QByteArray *answer,
-                                                 QString *error) = 0;
+                                                 QString *error)
+        = 0;
     // Downloads url to targetFile.
     [[nodiscard]] virtual bool downloadFile(QWidget *waitParent, const QString &url,
-                                            const QString &targetFile, QString *error) = 0;
+                                            const QString &targetFile, QString *error)
+        = 0;
 };
 
 } // namespace lrvzq

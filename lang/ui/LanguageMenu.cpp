@@ -15,9 +15,9 @@ void fillLanguageMenu(QMenu *menu, std::function<void()> manageLanguages,
                       std::function<void(const QString &)> selectLanguage)
 {
     menu->clear();
-    QAction *manage = menu->addAction(
-        translate(QStringLiteral("main"), QStringLiteral("popup_manage_lang"),
-                  QStringLiteral("Manage installed languages")));
+    QAction *manage
+        = menu->addAction(translate(QStringLiteral("main"), QStringLiteral("popup_manage_lang"),
+                                    QStringLiteral("Manage installed languages")));
     manage->setObjectName(QStringLiteral("popup_manage_lang"));
     releaseLanguageFile();
     QObject::connect(manage, &QAction::triggered, menu, [manageLanguages] {
@@ -48,14 +48,20 @@ QString buttonText(ui::Prompt::Button button)
         const char *english;
     };
     static const Name names[] = {
-        {QMessageBox::Ok, "ok", "OK"},           {QMessageBox::Cancel, "cancel", "Cancel"},
-        {QMessageBox::Yes, "yes", "Yes"},        {QMessageBox::No, "no", "No"},
+        {QMessageBox::Ok, "ok", "OK"},
+        {QMessageBox::Cancel, "cancel", "Cancel"},
+        {QMessageBox::Yes, "yes", "Yes"},
+        {QMessageBox::No, "no", "No"},
         {QMessageBox::YesToAll, "yestoall", "Yes to all"},
         {QMessageBox::NoToAll, "notoall", "No to all"},
-        {QMessageBox::Close, "close", "Close"},  {QMessageBox::Abort, "abort", "Abort"},
-        {QMessageBox::Retry, "retry", "Retry"},  {QMessageBox::Ignore, "ignore", "Ignore"},
-        {QMessageBox::Save, "save", "Save"},     {QMessageBox::Discard, "discard", "Discard"},
-        {QMessageBox::Help, "help", "Help"},     {QMessageBox::Apply, "apply", "Apply"},
+        {QMessageBox::Close, "close", "Close"},
+        {QMessageBox::Abort, "abort", "Abort"},
+        {QMessageBox::Retry, "retry", "Retry"},
+        {QMessageBox::Ignore, "ignore", "Ignore"},
+        {QMessageBox::Save, "save", "Save"},
+        {QMessageBox::Discard, "discard", "Discard"},
+        {QMessageBox::Help, "help", "Help"},
+        {QMessageBox::Apply, "apply", "Apply"},
     };
     for (const Name &n : names) {
         if (n.button == button)
@@ -71,9 +77,10 @@ void installLanguageUi()
 {
     ui::Prompt::setButtonTextProvider(&buttonText);
     LangContext::setWriteFailureReporter([](const QString &fileName) {
-        const QString text = translate("startup", "msg_langfilewrite",
-                                       "The language file %1 cannot be written. New texts are not kept in it.")
-                                 .arg(fileName);
+        const QString text
+            = translate("startup", "msg_langfilewrite",
+                        "The language file %1 cannot be written. New texts are not kept in it.")
+                  .arg(fileName);
         releaseLanguageFile();
         ui::Prompt::error(nullptr, text);
     });

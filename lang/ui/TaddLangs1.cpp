@@ -29,11 +29,11 @@ constexpr int kHelpTopic = 27;
 
 QString t(const char *key, const char *english)
 {
-    return translate(QString::fromLatin1(kSection), QString::fromLatin1(key), QString::fromUtf8(english));
+    return translate(QString::fromLatin1(kSection), QString::fromLatin1(key),
+                     QString::fromUtf8(english));
 }
 
-template<typename W>
-W *named(W *widget, const char *name)
+template<typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -145,10 +145,12 @@ void TaddLangs1::loadTexts()
     m_install->setText(t("tab_install", "Install"));
     m_help->setText(t("button_help", "Help"));
     m_ok->setText(t("button_ok", "Back to the main menu"));
-    m_notAvailable->setText(t("label_notavailable",
-                              "Downloading languages is not available yet. Copy language files into "
-                              "the languages folder instead."));
-    m_msgDelete = t("msg_deletedictionary", "Do you really want to delete the selected language library?");
+    m_notAvailable->setText(
+        t("label_notavailable",
+          "Downloading languages is not available yet. Copy language files into "
+          "the languages folder instead."));
+    m_msgDelete
+        = t("msg_deletedictionary", "Do you really want to delete the selected language library?");
     m_msgNone = t("msg_nodicavailable", "No language libraries available.");
     m_labelVersion = t("label_version", "Version:");
     m_labelAuthor = t("label_author", "Author:");
@@ -187,9 +189,9 @@ void TaddLangs1::showHeader()
     }
     const langInfo &lang = m_languages.at(i);
     const tLangAuthorInfo info = getLangFileHeader(lang.langCode);
-    m_header->setPlainText(m_labelName + QLatin1Char(' ') + info.name + QLatin1Char('\n') + m_labelWeb
-                           + QLatin1Char(' ') + info.website + QLatin1Char('\n') + m_labelVersion
-                           + QLatin1Char(' ') + info.version_str);
+    m_header->setPlainText(m_labelName + QLatin1Char(' ') + info.name + QLatin1Char('\n')
+                           + m_labelWeb + QLatin1Char(' ') + info.website + QLatin1Char('\n')
+                           + m_labelVersion + QLatin1Char(' ') + info.version_str);
     // The language in use cannot be removed.
     m_remove->setEnabled(lang.langCode != getLangCode());
 }
@@ -249,8 +251,10 @@ void TaddLangs1::showDownloadEntry()
     const int row = m_www->currentRow();
     const bool real = row >= 0 && row < m_offered.size();
     m_install->setEnabled(real);
-    m_author->setText(real ? m_labelAuthor + QLatin1Char(' ') + m_offered.at(row).author : QString());
-    m_version->setText(real ? m_labelVersion + QLatin1Char(' ') + m_offered.at(row).version : QString());
+    m_author->setText(real ? m_labelAuthor + QLatin1Char(' ') + m_offered.at(row).author
+                           : QString());
+    m_version->setText(real ? m_labelVersion + QLatin1Char(' ') + m_offered.at(row).version
+                            : QString());
 }
 
 void TaddLangs1::installSelected()
@@ -261,7 +265,8 @@ void TaddLangs1::installSelected()
     const langInfoDB entry = m_offered.at(row);
     QString error;
     if (!m_downloads->downloadFile(this, entry.dlURL,
-                                   LangContext::langFilesDir() + downloadFileName(entry.dlURL), &error)) {
+                                   LangContext::langFilesDir() + downloadFileName(entry.dlURL),
+                                   &error)) {
         ui::Prompt::error(this, error);
         return;
     }

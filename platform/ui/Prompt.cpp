@@ -64,19 +64,18 @@ QString caption()
 
 Prompt::Button cancelValue(Prompt::Buttons buttons)
 {
-    for (Prompt::Button b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Close,
-                             QMessageBox::NoToAll, QMessageBox::Ok}) {
+    for (Prompt::Button b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort,
+                             QMessageBox::Close, QMessageBox::NoToAll, QMessageBox::Ok}) {
         if (buttons.testFlag(b))
             return b;
     }
     return QMessageBox::NoButton;
 }
 
-
 } // namespace
 
-Prompt::Button Prompt::message(QWidget *parent, QMessageBox::Icon icon, const QString &text, Buttons buttons,
-                               Button defaultButton)
+Prompt::Button Prompt::message(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                               Buttons buttons, Button defaultButton)
 {
     if (state().observer)
         state().observer(icon, text);
@@ -116,22 +115,26 @@ void Prompt::error(QWidget *parent, const QString &text)
     message(parent, QMessageBox::Critical, text);
 }
 
-Prompt::Button Prompt::question(QWidget *parent, const QString &text, Buttons buttons, Button defaultButton)
+Prompt::Button Prompt::question(QWidget *parent, const QString &text, Buttons buttons,
+                                Button defaultButton)
 {
     return message(parent, QMessageBox::Question, text, buttons, defaultButton);
 }
 
-QString Prompt::openFile(QWidget *parent, const QString &caption_, const QString &dir, const QString &filter)
+QString Prompt::openFile(QWidget *parent, const QString &caption_, const QString &dir,
+                         const QString &filter)
 {
     Answer a;
     if (takeAnswer(Kind::File, &a))
         return a.value.toString();
     if (automatic())
         return QString();
-    return QFileDialog::getOpenFileName(parent, caption_.isEmpty() ? caption() : caption_, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption_.isEmpty() ? caption() : caption_, dir,
+                                        filter);
 }
 
-QStringList Prompt::openFiles(QWidget *parent, const QString &caption_, const QString &dir, const QString &filter)
+QStringList Prompt::openFiles(QWidget *parent, const QString &caption_, const QString &dir,
+                              const QString &filter)
 {
     Answer a;
     if (takeAnswer(Kind::Files, &a))
@@ -140,10 +143,12 @@ QStringList Prompt::openFiles(QWidget *parent, const QString &caption_, const QS
         return a.value.toString().isEmpty() ? QStringList() : QStringList{a.value.toString()};
     if (automatic())
         return {};
-    return QFileDialog::getOpenFileNames(parent, caption_.isEmpty() ? caption() : caption_, dir, filter);
+    return QFileDialog::getOpenFileNames(parent, caption_.isEmpty() ? caption() : caption_, dir,
+                                         filter);
 }
 
-QString Prompt::saveFile(QWidget *parent, const QString &caption_, const QString &dir, const QString &filter)
+QString Prompt::saveFile(QWidget *parent, const QString &caption_, const QString &dir,
+                         const QString &filter)
 {
     Answer a;
     if (takeAnswer(Kind::File, &a))
@@ -151,8 +156,8 @@ QString Prompt::saveFile(QWidget *parent, const QString &caption_, const QString
     if (automatic())
         return QString();
     // Overwriting is asked by the callers themselves, through this layer.
-    return QFileDialog::getSaveFileName(parent, caption_.isEmpty() ? caption() : caption_, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, caption_.isEmpty() ? caption() : caption_, dir,
+                                        filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString Prompt::existingDirectory(QWidget *parent, const QString &caption_, const QString &dir)
@@ -162,7 +167,8 @@ QString Prompt::existingDirectory(QWidget *parent, const QString &caption_, cons
         return a.value.toString();
     if (automatic())
         return QString();
-    return QFileDialog::getExistingDirectory(parent, caption_.isEmpty() ? caption() : caption_, dir);
+    return QFileDialog::getExistingDirectory(parent, caption_.isEmpty() ? caption() : caption_,
+                                             dir);
 }
 
 QColor Prompt::color(QWidget *parent, const QColor &initial, const QString &caption_)
@@ -186,7 +192,8 @@ bool Prompt::font(QWidget *parent, QFont *font, const QString &caption_)
     if (automatic())
         return false;
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, *font, parent, caption_.isEmpty() ? caption() : caption_);
+    const QFont chosen
+        = QFontDialog::getFont(&ok, *font, parent, caption_.isEmpty() ? caption() : caption_);
     if (ok)
         *font = chosen;
     return ok;

@@ -25,7 +25,8 @@ public:
     using Buttons = QMessageBox::StandardButtons;
 
     static Button message(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                          Buttons buttons = QMessageBox::Ok, Button defaultButton = QMessageBox::NoButton);
+                          Buttons buttons = QMessageBox::Ok,
+                          Button defaultButton = QMessageBox::NoButton);
     static void information(QWidget *parent, const QString &text);
     static void warning(QWidget *parent, const QString &text);
     static void error(QWidget *parent, const QString &text);
@@ -53,10 +54,10 @@ public:
 
     // --- answers given in advance (tests, screenshot tools) ---
     static void setAutomatic(bool on);
-    static void queueAnswer(Button button);                // next message box
-    static void queueFile(const QString &path);            // next open/save/dir dialog ("" cancels)
-    static void queueFiles(const QStringList &paths);      // next multi-file dialog
-    static void queueColor(const QColor &color);           // next colour dialog (invalid cancels)
+    static void queueAnswer(Button button);           // next message box
+    static void queueFile(const QString &path);       // next open/save/dir dialog ("" cancels)
+    static void queueFiles(const QStringList &paths); // next multi-file dialog
+    static void queueColor(const QColor &color);      // next colour dialog (invalid cancels)
     static void queueFont(const QFont &font, bool accept = true);
     static void setUrlOpener(std::function<bool(const QUrl &)> opener); // replaces the desktop
     static void clearQueue();

@@ -25,7 +25,8 @@ constexpr int CornerGrip = 8; // pixels of a picture's lower right corner that s
 
 } // namespace
 
-RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
+RichEdit::RichEdit(QWidget *parent)
+    : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
@@ -137,7 +138,8 @@ void RichEdit::setSelectionFontSize(qreal points)
 RichEdit::Styles RichEdit::selectionStyles() const
 {
     const QTextCharFormat f = selectionFormat();
-    return {f.fontWeight() >= QFont::DemiBold, f.fontItalic(), f.fontUnderline(), f.fontStrikeOut()};
+    return {f.fontWeight() >= QFont::DemiBold, f.fontItalic(), f.fontUnderline(),
+            f.fontStrikeOut()};
 }
 
 void RichEdit::setSelectionStyles(Styles styles)
@@ -153,7 +155,8 @@ void RichEdit::setSelectionStyles(Styles styles)
 QColor RichEdit::selectionTextColor() const
 {
     const QTextCharFormat f = selectionFormat();
-    return f.foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text) : f.foreground().color();
+    return f.foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                 : f.foreground().color();
 }
 
 void RichEdit::setSelectionTextColor(const QColor &color)
@@ -263,7 +266,8 @@ void RichEdit::setPageColor(const QColor &color)
 
 int RichEdit::find(const QString &text, RichText::FindOptions options)
 {
-    const int at = RichText::findNext(document(), text, selectionStart(), selectionLength(), options);
+    const int at
+        = RichText::findNext(document(), text, selectionStart(), selectionLength(), options);
     if (at >= 0) {
         setFocus();
         setSelection(at, int(text.size()));
@@ -327,7 +331,8 @@ void RichEdit::paintEvent(QPaintEvent *event)
 // Position of the resizable picture whose lower right corner is under the point, or -1.
 int RichEdit::resizablePictureCorner(const QPoint &viewportPos) const
 {
-    const QPointF docPos = viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF docPos
+        = viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int hit = document()->documentLayout()->hitTest(docPos, Qt::FuzzyHit);
     // The hit position is the gap nearest to the point, which may lie a character or two away.
     for (int pos = qMax(0, hit - 2); pos <= hit + 1; ++pos) {
@@ -355,7 +360,8 @@ void RichEdit::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && !isReadOnly()) {
         m_resizePos = resizablePictureCorner(m_pressPos);
         if (m_resizePos >= 0) {
-            const QTextImageFormat f = RichText::charFormatAt(document(), m_resizePos).toImageFormat();
+            const QTextImageFormat f
+                = RichText::charFormatAt(document(), m_resizePos).toImageFormat();
             m_resizeOrigin = m_pressPos;
             m_resizeStartSize = QSizeF(f.width(), f.height());
             event->accept();
@@ -378,8 +384,11 @@ void RichEdit::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const bool corner = !isReadOnly() && resizablePictureCorner(pos) >= 0;
-    const bool link = !RichText::webAddressAt(document(), cursorForPosition(pos).position()).isEmpty();
-    viewport()->setCursor(corner ? Qt::SizeFDiagCursor : link ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    const bool link
+        = !RichText::webAddressAt(document(), cursorForPosition(pos).position()).isEmpty();
+    viewport()->setCursor(corner ? Qt::SizeFDiagCursor
+                          : link ? Qt::PointingHandCursor
+                                 : Qt::IBeamCursor);
     QTextEdit::mouseMoveEvent(event);
 }
 

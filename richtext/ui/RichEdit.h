@@ -72,7 +72,8 @@ public:
 
     // Pictures at the caret: resizable ones can be resized by dragging their lower right corner.
     [[nodiscard]] bool insertPicture(const QByteArray &bytes, bool resizable);
-    [[nodiscard]] bool insertPictureFile(const QString &path, bool resizable, QString *error = nullptr);
+    [[nodiscard]] bool insertPictureFile(const QString &path, bool resizable,
+                                         QString *error = nullptr);
     // Changes the display size of the resizable picture at position; false for other characters.
     bool resizePictureAt(int position, const QSizeF &size);
 

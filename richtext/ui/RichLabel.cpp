@@ -7,7 +7,8 @@
 
 namespace lrvzq {
 
-RichLabel::RichLabel(QWidget *parent) : RichEdit(parent)
+RichLabel::RichLabel(QWidget *parent)
+    : RichEdit(parent)
 {
     setDisplayOnly(true);
     setFrameShape(QFrame::NoFrame);

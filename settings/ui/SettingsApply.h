@@ -9,14 +9,14 @@ namespace lrvzq {
 // settings dialog on Save & apply.
 struct AppliedSettings
 {
-    bool showHints = true;     // tooltips
-    bool saveMenus = false;    // select the remembered pages below
-    int lastMenu = 0;          // page of the side pane (AdvOfficePager1)
-    int lastTab = 0;           // ribbon page (AdvToolBarPager1)
-    bool autoSaveDiary = false;   // autosave: save without asking on close
-    bool animations = true;    // not deactivateani
+    bool showHints = true;      // tooltips
+    bool saveMenus = false;     // select the remembered pages below
+    int lastMenu = 0;           // page of the side pane (AdvOfficePager1)
+    int lastTab = 0;            // ribbon page (AdvToolBarPager1)
+    bool autoSaveDiary = false; // autosave: save without asking on close
+    bool animations = true;     // not deactivateani
     bool showEntryCount = true;
-    int voiceIndex = -1;       // index into the main window's voice list, -1 for none
+    int voiceIndex = -1; // index into the main window's voice list, -1 for none
 
     // The stored settings; voices is the main window's voice list (selVoice matched ignoring
     // case, else the first voice).

@@ -1,9 +1,9 @@
 #include "settings/ui/Tset1.h"
 
-#include "platform/ui/Prompt.h"
-#include "richtext/ui/RichEdit.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/Prompt.h"
+#include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
 
 #include <QBuffer>
@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -48,10 +48,14 @@ constexpr PlaceholderItem kPlaceholderMenu[] = {
     {nullptr, nullptr, nullptr},
     {"%date_dayofentry_long%", "popup_insertdatelongentry", "Insert date (long) of entry"},
     {"%date_dayofentry_short%", "popup_insertdateshortentry", "Insert date (short) of entry"},
-    {"%date_creation_long%", "popup_insertdatelongcreation", "Insert date (long) of entry creation"},
-    {"%date_creation_short%", "popup_insertdateshortcreation", "Insert date (short) of entry creation"},
-    {"%date_lastchange_long%", "popup_insertdatelonglastchange", "Insert date (long) of last change"},
-    {"%date_lastchange_short%", "popup_insertdateshortlastchange", "Insert date (short) of last change"},
+    {"%date_creation_long%", "popup_insertdatelongcreation",
+     "Insert date (long) of entry creation"},
+    {"%date_creation_short%", "popup_insertdateshortcreation",
+     "Insert date (short) of entry creation"},
+    {"%date_lastchange_long%", "popup_insertdatelonglastchange",
+     "Insert date (long) of last change"},
+    {"%date_lastchange_short%", "popup_insertdateshortlastchange",
+     "Insert date (short) of last change"},
 };
 
 constexpr const char *kCompressionKeys[][2] = {
@@ -79,8 +83,7 @@ QSpinBox *marginSpin(QWidget *parent, const char *name)
 
 } // namespace
 
-template<typename W>
-W *Tset1::named(W *widget, const char *key, const char *englishDefault)
+template<typename W> W *Tset1::named(W *widget, const char *key, const char *englishDefault)
 {
     widget->setObjectName(QLatin1String(key));
     if (englishDefault)
@@ -100,7 +103,7 @@ Tset1::Tset1(const SettingsContext &context, SettingsTarget *target, QWidget *pa
     m_emptyPage = new QWidget(pages);
     pages->addWidget(m_emptyPage);
     m_pageWidgets = {buildGeneralPage(), buildUserPage(), buildSecurityPage(), buildPrinterPage(),
-                     buildAudioPage(), nullptr, buildInternetPage(), buildDesignPage()};
+                     buildAudioPage(),   nullptr,         buildInternetPage(), buildDesignPage()};
     for (QWidget *page : m_pageWidgets) {
         if (page)
             pages->addWidget(page);
@@ -126,7 +129,8 @@ Tset1::Tset1(const SettingsContext &context, SettingsTarget *target, QWidget *pa
 
     // Change or add the security question, depending on what the account holds.
     const UserSettings settings(m_ctx.userdir);
-    const bool hasQuestion = settings.contains(UserKeys::accountQuestion) && settings.contains(UserKeys::accountAnswer);
+    const bool hasQuestion = settings.contains(UserKeys::accountQuestion)
+                             && settings.contains(UserKeys::accountAnswer);
     btn_changequest->setVisible(hasQuestion);
     btn_addquest->setVisible(!hasQuestion);
     voiceList->addItems(m_ctx.voices);
@@ -136,16 +140,17 @@ Tset1::Tset1(const SettingsContext &context, SettingsTarget *target, QWidget *pa
     loadTexts();
 }
 
-// --- building -------------------------------------------------------------------------------------
+// --- building
+// -------------------------------------------------------------------------------------
 
 QWidget *Tset1::buildPageButtons()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
     const QList<std::tuple<const char *, const char *, int>> buttons{
-        {"btn_general", "General", General},       {"btn_user", "User", User},
-        {"btn_security", "Security", Security},    {"btn_printer", "Printer", Printer},
-        {"btn_audio", "Audio", Audio},             {"btn_diarydesign", "DiaryDesign", DiaryDesign},
+        {"btn_general", "General", General},    {"btn_user", "User", User},
+        {"btn_security", "Security", Security}, {"btn_printer", "Printer", Printer},
+        {"btn_audio", "Audio", Audio},          {"btn_diarydesign", "DiaryDesign", DiaryDesign},
         {"btn_internet", "Internet", Internet}};
     auto *exclusive = new QButtonGroup(column);
     for (const auto &[key, text, index] : buttons) {
@@ -187,20 +192,25 @@ QWidget *Tset1::buildGeneralPage()
 QWidget *Tset1::buildUserPage()
 {
     auto *page = new QWidget(this);
-    checkbox_savesettingsonquit =
-        named(new QCheckBox(page), "checkbox_savesettingsonquit", "Save change on closing Lorvenda ZQ");
-    checkbox_autoopen = named(new QCheckBox(page), "checkbox_autoopen", "Open last loaded entry on start up");
+    checkbox_savesettingsonquit = named(new QCheckBox(page), "checkbox_savesettingsonquit",
+                                        "Save change on closing Lorvenda ZQ");
+    checkbox_autoopen
+        = named(new QCheckBox(page), "checkbox_autoopen", "Open last loaded entry on start up");
     auto *entries = new QVBoxLayout;
     entries->addWidget(checkbox_savesettingsonquit);
     entries->addWidget(checkbox_autoopen);
 
     checkbox_hints = named(new QCheckBox(page), "checkbox_hints", "Show hints");
-    checkbox_fade = named(new QCheckBox(page), "checkbox_fade", "Deactivate fade in and out effects");
-    checkbox_winpos = named(new QCheckBox(page), "checkbox_winpos", "Save windows sizes and positions");
+    checkbox_fade
+        = named(new QCheckBox(page), "checkbox_fade", "Deactivate fade in and out effects");
+    checkbox_winpos
+        = named(new QCheckBox(page), "checkbox_winpos", "Save windows sizes and positions");
     checkbox_menus = named(new QCheckBox(page), "checkbox_menus", "Save menu selection");
-    checkbox_count = named(new QCheckBox(page), "checkbox_count", "Display count of entries per day");
+    checkbox_count
+        = named(new QCheckBox(page), "checkbox_count", "Display count of entries per day");
     auto *misc = new QVBoxLayout;
-    for (QCheckBox *c : {checkbox_hints, checkbox_fade, checkbox_winpos, checkbox_menus, checkbox_count})
+    for (QCheckBox *c :
+         {checkbox_hints, checkbox_fade, checkbox_winpos, checkbox_menus, checkbox_count})
         misc->addWidget(c);
 
     btn_changeavatar = named(new QPushButton(page), "btn_changeavatar", "Change avatar");
@@ -212,7 +222,8 @@ QWidget *Tset1::buildUserPage()
     for (int i = 0; i < 5; ++i)
         compressionList->addItem(QString());
     auto *backup = new QFormLayout;
-    backup->addRow(named(new QLabel(page), "label_compressionlevel", "Level of compression"), compressionList);
+    backup->addRow(named(new QLabel(page), "label_compressionlevel", "Level of compression"),
+                   compressionList);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(named(group(page, entries), "box_entries", "Entries"));
@@ -244,9 +255,12 @@ QWidget *Tset1::buildSecurityPage()
         if (f)
             f();
     };
-    connect(btn_changepw, &QPushButton::clicked, this, [this, call] { call(m_ctx.changePassword); });
-    connect(btn_changequest, &QPushButton::clicked, this, [this, call] { call(m_ctx.changeSecurityQuestion); });
-    connect(btn_addquest, &QPushButton::clicked, this, [this, call] { call(m_ctx.addSecurityQuestion); });
+    connect(btn_changepw, &QPushButton::clicked, this,
+            [this, call] { call(m_ctx.changePassword); });
+    connect(btn_changequest, &QPushButton::clicked, this,
+            [this, call] { call(m_ctx.changeSecurityQuestion); });
+    connect(btn_addquest, &QPushButton::clicked, this,
+            [this, call] { call(m_ctx.addSecurityQuestion); });
     return page;
 }
 
@@ -263,7 +277,8 @@ QWidget *Tset1::buildPrinterPage()
     margins->addRow(named(new QLabel(page), "label_left", "left"), spinLeft);
     margins->addRow(named(new QLabel(page), "label_bottom", "bottom"), spinBottom);
 
-    checkbox_newpage = named(new QCheckBox(page), "checkbox_newpage", "Start new page for every entry");
+    checkbox_newpage
+        = named(new QCheckBox(page), "checkbox_newpage", "Start new page for every entry");
     auto *more = new QVBoxLayout;
     more->addWidget(checkbox_newpage);
 
@@ -278,13 +293,15 @@ QWidget *Tset1::buildPrinterPage()
 
 QWidget *Tset1::buildHeaderGroup()
 {
-    checkbox_insertheader = named(new QCheckBox(this), "checkbox_insertheader", "Add header before every entry");
-    checkbox_blankafterheader =
-        named(new QCheckBox(this), "checkbox_blankafterheader", "Insert blank line after header");
+    checkbox_insertheader
+        = named(new QCheckBox(this), "checkbox_insertheader", "Add header before every entry");
+    checkbox_blankafterheader
+        = named(new QCheckBox(this), "checkbox_blankafterheader", "Insert blank line after header");
     headerEditor = new RichEdit(this);
     headerEditor->setObjectName(QStringLiteral("headerEditor"));
     headerEditor->setMinimumHeight(90);
-    label_printerfont = named(new QPushButton(this), "label_printerfont", "Change font settings for selected text");
+    label_printerfont = named(new QPushButton(this), "label_printerfont",
+                              "Change font settings for selected text");
     label_printerfont->setFlat(true);
     label_printerfont->setCursor(Qt::PointingHandCursor);
     placeholderButton = named(new QToolButton(this), "btn_placeholders", "Insert placeholder");
@@ -354,9 +371,12 @@ QWidget *Tset1::buildAudioPage()
 QWidget *Tset1::buildInternetPage()
 {
     auto *page = new QWidget(this);
-    autoupdate_option1 = named(new QRadioButton(page), "autoupdate_option1", "Never check automatically for updates ");
-    autoupdate_option2 = named(new QRadioButton(page), "autoupdate_option2", "Check at start up of Lorvenda ZQ");
-    autoupdate_option3 = named(new QRadioButton(page), "autoupdate_option3", "Check every 2 weeks for updates");
+    autoupdate_option1 = named(new QRadioButton(page), "autoupdate_option1",
+                               "Never check automatically for updates ");
+    autoupdate_option2
+        = named(new QRadioButton(page), "autoupdate_option2", "Check at start up of Lorvenda ZQ");
+    autoupdate_option3
+        = named(new QRadioButton(page), "autoupdate_option3", "Check every 2 weeks for updates");
     autoupdate_option1->setChecked(true);
     auto *updates = new QVBoxLayout;
     for (QRadioButton *r : {autoupdate_option1, autoupdate_option2, autoupdate_option3})
@@ -374,8 +394,10 @@ QWidget *Tset1::buildInternetPage()
     account->addRow(named(new QLabel(page), "label_pw", "Password"), passwordEdit);
 
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(named(group(page, updates), "box_autoupdate", "Auto-check for for updates for Lorvenda ZQ"));
-    layout->addWidget(named(group(page, account), "box_onlineaccount", "Credentials for online account"));
+    layout->addWidget(named(group(page, updates), "box_autoupdate",
+                            "Auto-check for for updates for Lorvenda ZQ"));
+    layout->addWidget(
+        named(group(page, account), "box_onlineaccount", "Credentials for online account"));
     layout->addStretch();
     connect(checkbox_activeonline, &QCheckBox::toggled, this, &Tset1::onlineBoxToggled);
     onlineBoxToggled(false);
@@ -398,13 +420,15 @@ QWidget *Tset1::buildDesignPage()
     return page;
 }
 
-// --- texts ------------------------------------------------------------------------------------------
+// --- texts
+// ------------------------------------------------------------------------------------------
 
 void Tset1::loadTexts()
 {
     setWindowTitle(translate(kSection, QStringLiteral("caption"), QStringLiteral("Settings")));
     for (const TextRef &t : std::as_const(m_texts)) {
-        const QString text = translate(kSection, QLatin1String(t.key), QLatin1String(t.englishDefault));
+        const QString text
+            = translate(kSection, QLatin1String(t.key), QLatin1String(t.englishDefault));
         if (auto *b = qobject_cast<QAbstractButton *>(t.widget))
             b->setText(text);
         else if (auto *g = qobject_cast<QGroupBox *>(t.widget))
@@ -427,7 +451,8 @@ void Tset1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-// --- loading and saving ----------------------------------------------------------------------------
+// --- loading and saving
+// ----------------------------------------------------------------------------
 
 void Tset1::loadsettings()
 {
@@ -447,9 +472,15 @@ void Tset1::loadsettings()
     voiceList->setCurrentIndex(voiceIndexFor(m_ctx.voices, s.readText(selVoice)));
 
     switch (s.readInt(updateInterval)) {
-    case 1: autoupdate_option2->setChecked(true); break;
-    case 2: autoupdate_option3->setChecked(true); break;
-    default: autoupdate_option1->setChecked(true); break;
+    case 1:
+        autoupdate_option2->setChecked(true);
+        break;
+    case 2:
+        autoupdate_option3->setChecked(true);
+        break;
+    default:
+        autoupdate_option1->setChecked(true);
+        break;
     }
 
     const QString design = s.designName();
@@ -486,33 +517,42 @@ bool Tset1::savesettings(QString *error)
 {
     using namespace UserKeys;
     UserSettings s(m_ctx.userdir);
-    const int interval = autoupdate_option3->isChecked() ? 2 : autoupdate_option2->isChecked() ? 1 : 0;
-    const bool ok = s.writeBool(autoload, checkbox_autoopen->isChecked(), error)
-                    && s.writeBool(saveMenues, checkbox_menus->isChecked(), error)
-                    && s.writeBool(autosave, checkbox_savesettingsonquit->isChecked(), error)
-                    && s.writeBool(savewindowpos, checkbox_winpos->isChecked(), error)
-                    && s.writeBool(deactivateani, checkbox_fade->isChecked(), error)
-                    && s.writeBool(showentrycount, checkbox_count->isChecked(), error)
-                    && s.writeInt(compressionlevel, qMax(0, compressionList->currentIndex()), error)
-                    && s.writeBool(tooltips, checkbox_hints->isChecked(), error)
-                    && s.writeText(selVoice, voiceList->currentIndex() >= 0 ? voiceList->currentText() : QString(), error)
-                    && s.writeText(designName, designList->currentIndex() >= 0 ? designList->currentText() : QString(), error)
-                    && s.writeInt(updateInterval, interval, error)
-                    && s.writeBool(printcaptions, checkbox_insertheader->isChecked(), error)
-                    && s.writeBool(emptyline, checkbox_blankafterheader->isChecked(), error)
-                    && s.writeBool(newpagenewentry, checkbox_newpage->isChecked(), error);
+    const int interval = autoupdate_option3->isChecked()   ? 2
+                         : autoupdate_option2->isChecked() ? 1
+                                                           : 0;
+    const bool ok
+        = s.writeBool(autoload, checkbox_autoopen->isChecked(), error)
+          && s.writeBool(saveMenues, checkbox_menus->isChecked(), error)
+          && s.writeBool(autosave, checkbox_savesettingsonquit->isChecked(), error)
+          && s.writeBool(savewindowpos, checkbox_winpos->isChecked(), error)
+          && s.writeBool(deactivateani, checkbox_fade->isChecked(), error)
+          && s.writeBool(showentrycount, checkbox_count->isChecked(), error)
+          && s.writeInt(compressionlevel, qMax(0, compressionList->currentIndex()), error)
+          && s.writeBool(tooltips, checkbox_hints->isChecked(), error)
+          && s.writeText(selVoice,
+                         voiceList->currentIndex() >= 0 ? voiceList->currentText() : QString(),
+                         error)
+          && s.writeText(designName,
+                         designList->currentIndex() >= 0 ? designList->currentText() : QString(),
+                         error)
+          && s.writeInt(updateInterval, interval, error)
+          && s.writeBool(printcaptions, checkbox_insertheader->isChecked(), error)
+          && s.writeBool(emptyline, checkbox_blankafterheader->isChecked(), error)
+          && s.writeBool(newpagenewentry, checkbox_newpage->isChecked(), error);
     if (!ok)
         return false;
 
     // Replaced only when the new template is completely written: a full disk keeps the old one.
     QSaveFile header(m_ctx.userdir + kHeaderFile);
     const QByteArray bytes = headerEditor->saveBytes();
-    if (!header.open(QIODevice::WriteOnly) || header.write(bytes) != bytes.size() || !header.commit()) {
+    if (!header.open(QIODevice::WriteOnly) || header.write(bytes) != bytes.size()
+        || !header.commit()) {
         if (error)
             *error = header.errorString();
         return false;
     }
-    const PrintMargins margins{spinLeft->value(), spinRight->value(), spinTop->value(), spinBottom->value()};
+    const PrintMargins margins{spinLeft->value(), spinRight->value(), spinTop->value(),
+                               spinBottom->value()};
     return s.writePrintMargins(margins, error) && saveOnlineAccount(error);
 }
 
@@ -521,7 +561,8 @@ bool Tset1::saveOnlineAccount(QString *error)
     using namespace UserKeys;
     UserSettings s(m_ctx.userdir);
     const bool active = checkbox_activeonline->isChecked();
-    if (!s.writeEncrypted(onlineMail, mailEdit->text(), error) || !s.writeEncrypted(onlinePwd, passwordEdit->text(), error)
+    if (!s.writeEncrypted(onlineMail, mailEdit->text(), error)
+        || !s.writeEncrypted(onlinePwd, passwordEdit->text(), error)
         || !s.writeBool(onlineActive, active, error))
         return false;
     if (m_ctx.onlineAccountSaved)
@@ -567,7 +608,8 @@ void Tset1::switchToTab(int index)
         button->setChecked(buttonIndex == m_currentTab);
 }
 
-// --- header editor ---------------------------------------------------------------------------------
+// --- header editor
+// ---------------------------------------------------------------------------------
 
 void Tset1::loadHeaderFile(const QString &path)
 {
@@ -610,7 +652,8 @@ void Tset1::changeHeaderFont()
         return;
     headerEditor->setSelectionFontName(font.family());
     headerEditor->setSelectionFontSize(font.pointSizeF());
-    headerEditor->setSelectionStyles({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+    headerEditor->setSelectionStyles(
+        {font.bold(), font.italic(), font.underline(), font.strikeOut()});
 }
 
 void Tset1::changeDefaultFont()
@@ -627,7 +670,8 @@ void Tset1::changeDefaultFont()
         ui::Prompt::error(this, error);
 }
 
-// --- other pages ------------------------------------------------------------------------------------
+// --- other pages
+// ------------------------------------------------------------------------------------
 
 void Tset1::showDesignPicture()
 {
@@ -641,8 +685,8 @@ void Tset1::showDesignPicture()
     if (pixmap.isNull())
         return;
     const QSize room = designPicture->contentsRect().size();
-    designPicture->setPixmap(pixmap.scaled(room.isEmpty() ? designPicture->minimumSize() : room, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation));
+    designPicture->setPixmap(pixmap.scaled(room.isEmpty() ? designPicture->minimumSize() : room,
+                                           Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void Tset1::onlineBoxToggled(bool on)
@@ -651,9 +695,11 @@ void Tset1::onlineBoxToggled(bool on)
     passwordEdit->setReadOnly(!on);
 }
 
-// --- openers ---------------------------------------------------------------------------------------
+// --- openers
+// ---------------------------------------------------------------------------------------
 
-int openSettingsDialog(QWidget *parent, const SettingsContext &context, SettingsTarget *target, int tab)
+int openSettingsDialog(QWidget *parent, const SettingsContext &context, SettingsTarget *target,
+                       int tab)
 {
     Tset1 dialog(context, target, parent);
     dialog.loadsettings();

@@ -39,7 +39,8 @@ struct SettingsContext
     struct Design
     {
         QString name;
-        QString background; // file name relative to dBookDir ("book_1.png" when the design names none)
+        QString
+            background; // file name relative to dBookDir ("book_1.png" when the design names none)
     };
     QList<Design> designs; // in directory order
 
@@ -54,12 +55,14 @@ struct SettingsContext
 
     // Actions of other dialogs; a missing one leaves its button without effect.
     std::function<void()> moveWorkingDirectory;
-    std::function<bool()> changeAvatar; // true when a new avatar was stored (main window reloads it)
+    std::function<bool()>
+        changeAvatar; // true when a new avatar was stored (main window reloads it)
     std::function<void()> changePassword;
     std::function<void()> changeSecurityQuestion;
     std::function<void()> addSecurityQuestion;
     // After the online keys are stored: log in (active) or show the offline state.
-    std::function<void(const QString &mail, const QString &password, bool active)> onlineAccountSaved;
+    std::function<void(const QString &mail, const QString &password, bool active)>
+        onlineAccountSaved;
 };
 
 // The settings dialog. Create it, loadsettings(), optionally switchToTab(), exec().
@@ -67,7 +70,15 @@ class Tset1 : public QDialog
 {
     Q_OBJECT
 public:
-    enum Page { General = 0, User = 1, Security = 2, Printer = 3, Audio = 4, Internet = 6, DiaryDesign = 7 };
+    enum Page {
+        General = 0,
+        User = 1,
+        Security = 2,
+        Printer = 3,
+        Audio = 4,
+        Internet = 6,
+        DiaryDesign = 7
+    };
 
     Tset1(const SettingsContext &context, SettingsTarget *target, QWidget *parent = nullptr);
 
@@ -164,13 +175,13 @@ private:
         const char *englishDefault;
     };
     QList<TextRef> m_texts; // every caption loaded by loadTexts()
-    template<typename W>
-    W *named(W *widget, const char *key, const char *englishDefault = nullptr);
+    template<typename W> W *named(W *widget, const char *key, const char *englishDefault = nullptr);
 };
 
 // Creates the dialog, loads it, shows page tab (−1 for none) and runs it modally.
 // Returns QDialog::Accepted after Save & apply.
-int openSettingsDialog(QWidget *parent, const SettingsContext &context, SettingsTarget *target, int tab);
+int openSettingsDialog(QWidget *parent, const SettingsContext &context, SettingsTarget *target,
+                       int tab);
 
 // applySettings with the state of a loaded dialog.
 void applySettings(const Tset1 &dialog, SettingsTarget *target);

@@ -29,8 +29,8 @@ void restoreWindowState(QWidget *form, const QString &userdir)
     if (!settings.saveWindowPositions())
         return;
     const QRect r = form->geometry();
-    const WindowGeometry g =
-        settings.windowGeometry(form->objectName(), {0, r.x(), r.y(), r.width(), r.height()});
+    const WindowGeometry g
+        = settings.windowGeometry(form->objectName(), {0, r.x(), r.y(), r.width(), r.height()});
     if (g.state == 2) {
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         return;

@@ -9,10 +9,10 @@
 #include "accounts/ui/LoginDialog.h"
 #include "accounts/ui/LoginFlow.h"
 #include "document/AccountUseCases.h"
-#include "startup/Startup.h"
+#include "lang/Messages.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Prompt.h"
-#include "lang/Messages.h"
+#include "startup/Startup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -207,9 +207,11 @@ TEST_F(AccountDialogs, ChooserSkipsReservedFoldersAndSpeaksTheUsersLanguage)
     m_tmp.mkdir(QStringLiteral("work/dBooks/"));
     m_tmp.mkdir(QStringLiteral("work/lang/"));
     ASSERT_TRUE(IniFile(workingdir + QStringLiteral("bernd/user.ini"))
-                    .writeString(QStringLiteral("General"), QStringLiteral("langcode"), QStringLiteral("de_DE")));
+                    .writeString(QStringLiteral("General"), QStringLiteral("langcode"),
+                                 QStringLiteral("de_DE")));
     ASSERT_TRUE(IniFile(globalSettingsPath(workingdir))
-                    .writeString(QStringLiteral("general"), QStringLiteral("lastuser"), QStringLiteral("anna")));
+                    .writeString(QStringLiteral("general"), QStringLiteral("lastuser"),
+                                 QStringLiteral("anna")));
 
     ui::Tlogin1 dialog(dirs, user);
     dialog.show();
@@ -251,7 +253,8 @@ TEST_F(AccountDialogs, RecoveryRevealsThePasswordOnlyForTheRightAnswer)
 TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     saveText(EntryStore(user), kDay, 1, QStringLiteral("more"));
     const AccountSecretChanges secrets(workingdir);
@@ -306,7 +309,8 @@ TEST_F(AccountDialogs, PasswordChangeRefusesAWrongOldPasswordAndUpdatesEntries)
     EXPECT_EQ(EntryStore(user).readEntryInfo(kDay, 1).info.usrpw, QStringLiteral("abc"));
     EXPECT_EQ(PromptLog::messages().last(), QStringLiteral("Password was successfully changed."));
     LoggedInUser again;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("abc"), again), LoginResult::Ok);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("abc"), again),
+              LoginResult::Ok);
 }
 
 // A file step of the entries fails: before the account is written nothing changes and the dialog
@@ -328,7 +332,8 @@ TEST_P(PasswordChangeFailure, ShowsWhatHappened)
 {
     const FailedStepCase &c = GetParam();
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TchangePW1 dialog(workingdir, dirs.picdir, user, secrets);
@@ -348,19 +353,19 @@ TEST_P(PasswordChangeFailure, ShowsWhatHappened)
     EXPECT_TRUE(dialog.isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, PasswordChangeFailure,
-    ::testing::Values(
-        FailedStepCase{"write", entryfs::FileStep::WriteFile, false, "An error has occurred."},
-        FailedStepCase{"rename", entryfs::FileStep::Rename, true,
-                       "Not all entries could be updated: "}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, PasswordChangeFailure,
+                         ::testing::Values(FailedStepCase{"write", entryfs::FileStep::WriteFile,
+                                                          false, "An error has occurred."},
+                                           FailedStepCase{"rename", entryfs::FileStep::Rename, true,
+                                                          "Not all entries could be updated: "}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"), QStringLiteral("Pet?"),
                 QStringLiteral("Rex"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TchangeQuest1 dialog(workingdir, dirs.picdir, user, secrets);
@@ -385,7 +390,8 @@ TEST_F(AccountDialogs, QuestionChangeNeedsTheOldAnswer)
 TEST_F(AccountDialogs, AddedQuestionShowsTheRecoveryLink)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     saveText(EntryStore(user), kDay, 0, QStringLiteral("mine"));
     const AccountSecretChanges secrets(workingdir);
     ui::TaddSecQuest1 dialog(dirs.picdir, user, secrets);
@@ -404,7 +410,8 @@ TEST_F(AccountDialogs, AddedQuestionShowsTheRecoveryLink)
 TEST_F(AccountDialogs, AvatarChangeTakesTheChosenPicture)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     const QString own = picture(QStringLiteral("mine.bmp"), Qt::yellow);
     ui::TchangeAvatar1 dialog(dirs.picdir, user);
     dialog.show();
@@ -413,7 +420,8 @@ TEST_F(AccountDialogs, AvatarChangeTakesTheChosenPicture)
     click(&dialog, "buttonApply");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(findAvatarFile(user.userdir), user.userdir + QStringLiteral("avatar.bmp"));
-    EXPECT_EQ(TempWorkdir::readFile(user.userdir + QStringLiteral("avatar.bmp")), TempWorkdir::readFile(own));
+    EXPECT_EQ(TempWorkdir::readFile(user.userdir + QStringLiteral("avatar.bmp")),
+              TempWorkdir::readFile(own));
 }
 
 TEST_F(AccountDialogs, HelpButtonsShowTheirTopics)

@@ -3,9 +3,9 @@
 #include "accounts/AccountNames.h"
 #include "accounts/AccountValidation.h"
 #include "accounts/LoggedInUser.h"
-#include "startup/Startup.h"
-#include "platform/IniFile.h"
 #include "crypto/TDCP_blowfish.h"
+#include "platform/IniFile.h"
+#include "startup/Startup.h"
 #include "tests/platform/UmaskGuard.h"
 
 #include <QFileInfo>
@@ -51,7 +51,8 @@ struct LoginCase
 };
 
 class LoginResults : public AccountFixture, public ::testing::WithParamInterface<LoginCase>
-{};
+{
+};
 
 TEST_P(LoginResults, GivesTheResultCode)
 {
@@ -115,8 +116,10 @@ TEST_F(AccountFixture, LoggingOnAsAnotherUserReplacesTheSecrets)
                 QStringLiteral("Rex"));
     makeAccount(QStringLiteral("bob"), QStringLiteral("bobpw"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw"), user),
+              LoginResult::Ok);
     EXPECT_EQ(user.userpw, QStringLiteral("bobpw"));
     EXPECT_TRUE(user.quest.isEmpty());
     EXPECT_TRUE(user.answer.isEmpty());
@@ -251,7 +254,8 @@ TEST_F(AccountFixture, FailedCreationReportsAndLeavesNoFolder)
     const NewAccount again = plainAccount(QStringLiteral("alice"), QStringLiteral("other"));
     EXPECT_EQ(createAccount(workingdir, again), CreateAccountResult::FailedUnknown);
     LoggedInUser user;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
 }
 
 // --- hostile user names ---
@@ -265,7 +269,8 @@ struct NameCase
 };
 
 class HostileNames : public AccountFixture, public ::testing::WithParamInterface<NameCase>
-{};
+{
+};
 
 TEST_P(HostileNames, AreRefusedEverywhere)
 {
@@ -273,19 +278,22 @@ TEST_P(HostileNames, AreRefusedEverywhere)
     EXPECT_EQ(userNameRefusal(c.name).isEmpty(), c.acceptedForNewAccount);
     EXPECT_EQ(isDirectAccountName(c.name), c.directAccountName);
     QString reasons;
-    EXPECT_EQ(validateNewAccount(workingdir, c.name, QStringLiteral("pw123"), QStringLiteral("pw123"),
-                                 &reasons),
+    EXPECT_EQ(validateNewAccount(workingdir, c.name, QStringLiteral("pw123"),
+                                 QStringLiteral("pw123"), &reasons),
               c.acceptedForNewAccount)
         << reasons.toStdString();
     if (!c.directAccountName) {
         const NewAccount a = plainAccount(c.name, QStringLiteral("pw123"));
         EXPECT_EQ(createAccount(workingdir, a), CreateAccountResult::FailedUnknown);
         LoggedInUser user;
-        EXPECT_EQ(loginUser(workingdir, c.name, QStringLiteral("pw123"), user), LoginResult::UnknownUser);
+        EXPECT_EQ(loginUser(workingdir, c.name, QStringLiteral("pw123"), user),
+                  LoginResult::UnknownUser);
     }
     // Nothing appeared outside the working directory.
-    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                  .filter(QStringLiteral("pw123")).size(),
+    EXPECT_EQ(QDir(m_tmp.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .filter(QStringLiteral("pw123"))
+                  .size(),
               0);
 }
 
@@ -299,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"traversal", QStringLiteral("../evil"), false, false},
                       NameCase{"newline", QStringLiteral("abc\ndef"), false, false},
                       NameCase{"tab", QStringLiteral("\tabc"), false, false},
-                      NameCase{"escape", QStringLiteral("ab\x1b" "c"), false, false},
+                      NameCase{"escape",
+                               QStringLiteral("ab\x1b"
+                                              "c"),
+                               false, false},
                       NameCase{"leadingSpace", QStringLiteral(" abc"), false, true},
                       NameCase{"trailingSpace", QStringLiteral("abc "), false, true},
                       NameCase{"leadingDot", QStringLiteral(".abc"), false, true},
@@ -324,9 +335,11 @@ const QString kUsr1 = QStringLiteral("Username has to be at least 3 signs long."
 const QString kUsr2 = QStringLiteral("User account already exists.");
 const QString kPwLen = QStringLiteral("Passwords have to be at least 3 signs long.");
 const QString kPwMatch = QStringLiteral("Passwords do not match.");
-const QString kPwCodePage = QStringLiteral("The password contains characters that cannot be stored.");
-const QString kUsrFile = QStringLiteral("The username must not be the name of a file that Lorvenda ZQ "
-                                        "keeps in its folders, such as \"autologin.ini\".");
+const QString kPwCodePage
+    = QStringLiteral("The password contains characters that cannot be stored.");
+const QString kUsrFile
+    = QStringLiteral("The username must not be the name of a file that Lorvenda ZQ "
+                     "keeps in its folders, such as \"autologin.ini\".");
 const QString kUsrDash = QStringLiteral("The username must not begin with \"-\".");
 
 QString reasonText(const QStringList &lines)
@@ -347,7 +360,8 @@ struct NewAccountCase
 };
 
 class NewAccountRules : public AccountFixture, public ::testing::WithParamInterface<NewAccountCase>
-{};
+{
+};
 
 TEST_P(NewAccountRules, ListReasonsInOrder)
 {
@@ -359,24 +373,53 @@ TEST_P(NewAccountRules, ListReasonsInOrder)
     EXPECT_EQ(reasons, reasonText(c.lines));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accounts, NewAccountRules,
-    ::testing::Values(
-        NewAccountCase{"ok", QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("xyz"), {}},
-        NewAccountCase{"shortName", QStringLiteral("ab"), QStringLiteral("xyz"), QStringLiteral("xyz"), {kUsr1}},
-        NewAccountCase{"shortRepeat", QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("xy"),
-                       {kPwLen, kPwMatch}},
-        NewAccountCase{"mismatch", QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("xyZ"), {kPwMatch}},
-        NewAccountCase{"taken", QStringLiteral("taken"), QStringLiteral("xyz"), QStringLiteral("xyz"), {kUsr2}},
-        NewAccountCase{"everything", QStringLiteral(""), QStringLiteral("x"), QStringLiteral(""),
-                       {kUsr1, kPwLen, kPwMatch}},
-        NewAccountCase{"codePage", QStringLiteral("abc"), QStringLiteral("\u20ac\u4e16x"),
-                       QStringLiteral("\u20ac\u4e16x"), {kPwCodePage}},
-        NewAccountCase{"fileName", QStringLiteral("Autologin.ini"), QStringLiteral("xyz"),
-                       QStringLiteral("xyz"), {kUsrFile}},
-        NewAccountCase{"dash", QStringLiteral("-abc"), QStringLiteral("xyz"), QStringLiteral("xyz"),
-                       {kUsrDash}}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Accounts, NewAccountRules,
+                         ::testing::Values(NewAccountCase{"ok",
+                                                          QStringLiteral("abc"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyz"),
+                                                          {}},
+                                           NewAccountCase{"shortName",
+                                                          QStringLiteral("ab"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyz"),
+                                                          {kUsr1}},
+                                           NewAccountCase{"shortRepeat",
+                                                          QStringLiteral("abc"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xy"),
+                                                          {kPwLen, kPwMatch}},
+                                           NewAccountCase{"mismatch",
+                                                          QStringLiteral("abc"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyZ"),
+                                                          {kPwMatch}},
+                                           NewAccountCase{"taken",
+                                                          QStringLiteral("taken"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyz"),
+                                                          {kUsr2}},
+                                           NewAccountCase{"everything",
+                                                          QStringLiteral(""),
+                                                          QStringLiteral("x"),
+                                                          QStringLiteral(""),
+                                                          {kUsr1, kPwLen, kPwMatch}},
+                                           NewAccountCase{"codePage",
+                                                          QStringLiteral("abc"),
+                                                          QStringLiteral("\u20ac\u4e16x"),
+                                                          QStringLiteral("\u20ac\u4e16x"),
+                                                          {kPwCodePage}},
+                                           NewAccountCase{"fileName",
+                                                          QStringLiteral("Autologin.ini"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyz"),
+                                                          {kUsrFile}},
+                                           NewAccountCase{"dash",
+                                                          QStringLiteral("-abc"),
+                                                          QStringLiteral("xyz"),
+                                                          QStringLiteral("xyz"),
+                                                          {kUsrDash}}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 struct PasswordChangeCase
 {
@@ -388,14 +431,16 @@ struct PasswordChangeCase
 };
 
 class PasswordChangeRules : public ::testing::TestWithParam<PasswordChangeCase>
-{};
+{
+};
 
 TEST_P(PasswordChangeRules, ListReasonsInOrder)
 {
     LoggedInUser user{QStringLiteral("alice"), QStringLiteral("Secret1"), {}, {}, {}};
     const PasswordChangeCase &c = GetParam();
     QString reasons;
-    EXPECT_EQ(validatePasswordChange(user, c.oldPw, c.newPw, c.repeated, &reasons), c.lines.isEmpty());
+    EXPECT_EQ(validatePasswordChange(user, c.oldPw, c.newPw, c.repeated, &reasons),
+              c.lines.isEmpty());
     EXPECT_EQ(reasons, reasonText(c.lines));
 }
 
@@ -403,16 +448,28 @@ const QString kWrongOld = QStringLiteral("The old password entered is not correc
 const QString kNewLen = QStringLiteral("The new password has to be at least 3 signs long.");
 const QString kNewMatch = QStringLiteral("The entered new passwords don't match.");
 
-INSTANTIATE_TEST_SUITE_P(
-    Accounts, PasswordChangeRules,
-    ::testing::Values(
-        PasswordChangeCase{"ok", QStringLiteral("Secret1"), QStringLiteral("abc"), QStringLiteral("abc"), {}},
-        PasswordChangeCase{"oldCase", QStringLiteral("secret1"), QStringLiteral("abc"), QStringLiteral("abc"),
-                           {kWrongOld}},
-        PasswordChangeCase{"short", QStringLiteral("Secret1"), QStringLiteral("ab"), QStringLiteral("ab"), {kNewLen}},
-        PasswordChangeCase{"all", QStringLiteral(""), QStringLiteral("ab"), QStringLiteral("abc"),
-                           {kWrongOld, kNewLen, kNewMatch}}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Accounts, PasswordChangeRules,
+                         ::testing::Values(PasswordChangeCase{"ok",
+                                                              QStringLiteral("Secret1"),
+                                                              QStringLiteral("abc"),
+                                                              QStringLiteral("abc"),
+                                                              {}},
+                                           PasswordChangeCase{"oldCase",
+                                                              QStringLiteral("secret1"),
+                                                              QStringLiteral("abc"),
+                                                              QStringLiteral("abc"),
+                                                              {kWrongOld}},
+                                           PasswordChangeCase{"short",
+                                                              QStringLiteral("Secret1"),
+                                                              QStringLiteral("ab"),
+                                                              QStringLiteral("ab"),
+                                                              {kNewLen}},
+                                           PasswordChangeCase{"all",
+                                                              QStringLiteral(""),
+                                                              QStringLiteral("ab"),
+                                                              QStringLiteral("abc"),
+                                                              {kWrongOld, kNewLen, kNewMatch}}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // --- maintenance ---
 
@@ -420,13 +477,15 @@ TEST_F(AccountFixture, PasswordChangeKeepsAutoLoginWorking)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     ASSERT_TRUE(writePassword(workingdir, user, QStringLiteral("NewPw")));
     EXPECT_EQ(user.userpw, QStringLiteral("NewPw"));
     LoggedInUser again;
     EXPECT_EQ(loginAutomatically(workingdir, again), LoginResult::Ok);
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginResult::WrongPassword);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again),
+              LoginResult::WrongPassword);
 }
 
 namespace {
@@ -464,7 +523,8 @@ TEST_F(AccountFixture, PasswordChangeIsAllOrNothingWithTheAutoLogin)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1")));
     bool changed = false;
     {
@@ -476,7 +536,8 @@ TEST_F(AccountFixture, PasswordChangeIsAllOrNothingWithTheAutoLogin)
     EXPECT_FALSE(changed);
     EXPECT_EQ(user.userpw, QStringLiteral("Secret1"));
     LoggedInUser again;
-    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again), LoginResult::Ok);
+    EXPECT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), again),
+              LoginResult::Ok);
     EXPECT_EQ(loginAutomatically(workingdir, again), LoginResult::Ok);
 }
 
@@ -487,7 +548,8 @@ TEST_F(AccountFixture, PasswordChangeLeavesAnotherUsersAutoLogin)
     ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("bob"), QStringLiteral("bobpw")));
     const QByteArray before = test::TempWorkdir::readFile(autoLoginPath(workingdir));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     ASSERT_TRUE(writePassword(workingdir, user, QStringLiteral("NewPw")));
     EXPECT_EQ(test::TempWorkdir::readFile(autoLoginPath(workingdir)), before);
 }
@@ -496,12 +558,14 @@ TEST_F(AccountFixture, QuestionChangeReplacesTheQuestionInMemory)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     LoggedInUser user;
-    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user), LoginResult::Ok);
+    ASSERT_EQ(loginUser(workingdir, QStringLiteral("alice"), QStringLiteral("Secret1"), user),
+              LoginResult::Ok);
     ASSERT_TRUE(writeSecurityQuestion(user, QStringLiteral("Colour?"), QStringLiteral("Green")));
     EXPECT_EQ(user.quest, QStringLiteral("Colour?"));
     EXPECT_EQ(user.answer, QStringLiteral("Green"));
     EXPECT_TRUE(hasSecurityQuestion(workingdir, QStringLiteral("alice")));
-    EXPECT_EQ(readRecoveryData(workingdir, QStringLiteral("alice")).answer, QStringLiteral("Green"));
+    EXPECT_EQ(readRecoveryData(workingdir, QStringLiteral("alice")).answer,
+              QStringLiteral("Green"));
 }
 
 TEST_F(AccountFixture, AvatarChangeKeepsTheOldPictureWhenTheCopyFails)
@@ -517,7 +581,8 @@ TEST_F(AccountFixture, AvatarChangeKeepsTheOldPictureWhenTheCopyFails)
     EXPECT_EQ(findAvatarFile(dir), dir + QStringLiteral("avatar.jpg"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("avatar.jpg"), QStringLiteral("user.ini")}));
-    EXPECT_EQ(loaduseravatar(workingdir, QStringLiteral("alice")), dir + QStringLiteral("avatar.jpg"));
+    EXPECT_EQ(loaduseravatar(workingdir, QStringLiteral("alice")),
+              dir + QStringLiteral("avatar.jpg"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/support/TempWorkdir.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
 #include "lang/LangContext.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QDir>
 #include <QFile>

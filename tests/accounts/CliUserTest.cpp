@@ -33,8 +33,13 @@ TEST(CliUser, AddsAndListsAccounts)
     lrvzq::test::TempWorkdir tmp;
     const QString work = tmp.path() + QStringLiteral("work");
     const QStringList base{QStringLiteral("--workdir"), work, QStringLiteral("user")};
-    EXPECT_EQ(lrvzq(base + QStringList{QStringLiteral("add"), QStringLiteral("zora")}, "pw123\nignored\n").code, 0);
-    EXPECT_EQ(lrvzq(base + QStringList{QStringLiteral("add"), QStringLiteral("adam")}, "pw456\n").code, 0);
+    EXPECT_EQ(
+        lrvzq(base + QStringList{QStringLiteral("add"), QStringLiteral("zora")}, "pw123\nignored\n")
+            .code,
+        0);
+    EXPECT_EQ(
+        lrvzq(base + QStringList{QStringLiteral("add"), QStringLiteral("adam")}, "pw456\n").code,
+        0);
     const CliRun list = lrvzq(base + QStringList{QStringLiteral("list")});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, QStringLiteral("adam\nzora\n"));
@@ -45,7 +50,8 @@ TEST(CliUser, RefusesBadNamesWithTheReason)
 {
     lrvzq::test::TempWorkdir tmp;
     const QString work = tmp.path() + QStringLiteral("work");
-    const QStringList base{QStringLiteral("--workdir"), work, QStringLiteral("user"), QStringLiteral("add")};
+    const QStringList base{QStringLiteral("--workdir"), work, QStringLiteral("user"),
+                           QStringLiteral("add")};
     const CliRun traversal = lrvzq(base + QStringList{QStringLiteral("../escape")}, "pw123\n");
     EXPECT_EQ(traversal.code, 2);
     EXPECT_TRUE(traversal.err.contains(QStringLiteral("must not contain")));

@@ -1,9 +1,9 @@
-#include "attachments/Attachments.h"
 #include "attachments/ui/AttachmentPane.h"
+#include "attachments/Attachments.h"
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
+#include "platform/ui/Prompt.h"
 
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PromptLog.h"
@@ -70,7 +70,8 @@ TEST_F(AttachmentPaneTest, PreviewKinds)
     label.resize(20, 20);
     EXPECT_EQ(showAttachmentPreview(picture("photo2.jpg"), &label, picdir), PreviewKind::Picture);
     EXPECT_LE(label.pixmap().width(), 20); // scaled down
-    EXPECT_EQ(showAttachmentPreview(dir.writeFile("src/shot.png", "png bytes"), &label, picdir), PreviewKind::Icon);
+    EXPECT_EQ(showAttachmentPreview(dir.writeFile("src/shot.png", "png bytes"), &label, picdir),
+              PreviewKind::Icon);
     EXPECT_FALSE(label.pixmap().isNull());
     EXPECT_EQ(showAttachmentPreview(dir.path() + "gone.jpg", &label, picdir), PreviewKind::Missing);
     EXPECT_FALSE(label.pixmap().isNull()); // noadd.png
@@ -83,7 +84,8 @@ TEST_F(AttachmentPaneTest, AddsThreeFilesThenDeletesOne)
         return true;
     });
     QSignalSpy status(&pane, &AttachmentPane::statusMessage);
-    const QStringList files{picture("a.jpg"), dir.writeFile("src/b.txt", "b"), dir.writeFile("src/c.pdf", "c")};
+    const QStringList files{picture("a.jpg"), dir.writeFile("src/b.txt", "b"),
+                            dir.writeFile("src/c.pdf", "c")};
     Prompt::queueFiles(files);
     QTest::mouseClick(pane.addAddsButton, Qt::LeftButton);
     QStringList names = pane.names();
@@ -150,7 +152,8 @@ TEST_F(AttachmentPaneTest, CancelInTheWaitWindowReportsNotAddedAndKeepsExistingF
         ASSERT_TRUE(f.resize(8 * 1024 * 1024));
     }
     Twaitcopy1::setShownHook([](Twaitcopy1 *w) {
-        QTest::mouseClick(w->pauseButton, Qt::LeftButton); // the worker waits before its first block
+        QTest::mouseClick(w->pauseButton,
+                          Qt::LeftButton); // the worker waits before its first block
         EXPECT_EQ(w->pauseButton->text(), "Next");
     });
     test::ModalDriver dialogs; // the window stays up until the worker stops: always(), not expect()
@@ -171,7 +174,8 @@ TEST_F(AttachmentPaneTest, WaitWindowStaysWhileTheCopyRuns)
     pane.showEntry(day, 0, 0);
     bool stayed = false;
     Twaitcopy1::setShownHook([](Twaitcopy1 *w) {
-        QTest::mouseClick(w->pauseButton, Qt::LeftButton); // the worker waits before its first block
+        QTest::mouseClick(w->pauseButton,
+                          Qt::LeftButton); // the worker waits before its first block
     });
     test::ModalDriver dialogs;
     dialogs.always("waitcopy1", [&stayed](QWidget *d) {

@@ -58,7 +58,8 @@ TEST(Attachments, TargetsKeepOrderAndReportExistingNames)
     test::TempWorkdir dir;
     const QString folder = dir.mkdir("f/");
     dir.writeFile("f/b.txt", "old");
-    const QStringList targets = attachmentTargets(folder, {"/src/a.txt", "/other/b.txt", "/src2/b.txt"});
+    const QStringList targets
+        = attachmentTargets(folder, {"/src/a.txt", "/other/b.txt", "/src2/b.txt"});
     EXPECT_EQ(targets, (QStringList{folder + "a.txt", folder + "b.txt", folder + "b.txt"}));
     EXPECT_EQ(existingTargets(targets), QStringList{folder + "b.txt"});
 }

@@ -87,7 +87,8 @@ TEST_F(CopyThread, CopiesEveryFileAndCreatesFolders)
     EXPECT_EQ(progress.percentTotal, 100.0);
     EXPECT_EQ(progress.filesDone, 3); // a vanished source is skipped but counts
     EXPECT_EQ(filesIn(out), (QStringList{"a.txt", "big.bin"}));
-    EXPECT_EQ(test::TempWorkdir::readFile(out + "big.bin"), pattern(3 * copythread::BlockSize + 17, 3));
+    EXPECT_EQ(test::TempWorkdir::readFile(out + "big.bin"),
+              pattern(3 * copythread::BlockSize + 17, 3));
     EXPECT_EQ(progress.curFileName(), "big.bin");
     EXPECT_EQ(QFileInfo(out + "a.txt").permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
 }
@@ -129,7 +130,8 @@ TEST_F(CopyThread, AbortKeepsExistingFilesAndRemovesOnlyItsOwn)
     worker->source = {s1, s2, s3};
     worker->target = {out + "new1.txt", out + "same.txt", out + "big.bin"};
     worker->start();
-    ASSERT_TRUE(waitUntil([&] { return progress.curFileName() == "big.bin" && progress.percentFile > 0.0; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return progress.curFileName() == "big.bin" && progress.percentFile > 0.0; }));
     progress.PausedCurrentAction = true;
     progress.abortCurrentAction = true;
     ASSERT_TRUE(waitFinished(progress));
@@ -227,7 +229,8 @@ TEST_P(CopyLinks, NeverWritesThroughALinkOut)
     worker->wait();
     EXPECT_EQ(progress.failed, c.refused);
     if (c.refused) {
-        EXPECT_TRUE(progress.errorText().contains(dir.path() + c.link)) << progress.errorText().toStdString();
+        EXPECT_TRUE(progress.errorText().contains(dir.path() + c.link))
+            << progress.errorText().toStdString();
     } else {
         EXPECT_EQ(test::TempWorkdir::readFile(dir.path() + c.target), "the new attachment");
     }
@@ -238,12 +241,20 @@ TEST_P(CopyLinks, NeverWritesThroughALinkOut)
 INSTANTIATE_TEST_SUITE_P(
     All, CopyLinks,
     ::testing::Values(
-        LinkCase{"targetFile", "acct/day/diary0/photo.jpg", "outside/photo.jpg", {}, "acct/day/diary0/photo.jpg", true},
-        LinkCase{"targetFolder", "acct/day/diary0", "outside", {}, "acct/day/diary0/photo.jpg", true},
-        LinkCase{"folderOutOfTheAccount", "acct/day", "outside", "acct", "acct/day/diary0/photo.jpg", true},
+        LinkCase{"targetFile",
+                 "acct/day/diary0/photo.jpg",
+                 "outside/photo.jpg",
+                 {},
+                 "acct/day/diary0/photo.jpg",
+                 true},
+        LinkCase{
+            "targetFolder", "acct/day/diary0", "outside", {}, "acct/day/diary0/photo.jpg", true},
+        LinkCase{"folderOutOfTheAccount", "acct/day", "outside", "acct",
+                 "acct/day/diary0/photo.jpg", true},
         LinkCase{"targetFileInAccount", "acct/day/diary0/photo.jpg", "outside/photo.jpg", "acct",
                  "acct/day/diary0/photo.jpg", true},
-        LinkCase{"folderWithinTheAccount", "acct/day", "acct/other", "acct", "acct/day/diary0/photo.jpg", false}),
+        LinkCase{"folderWithinTheAccount", "acct/day", "acct/other", "acct",
+                 "acct/day/diary0/photo.jpg", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RemoveEmptyFolders, RemovesEmptyTreeButNeverFiles)

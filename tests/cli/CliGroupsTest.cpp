@@ -25,7 +25,8 @@ CliRun lrvzq(const QStringList &args, const QByteArray &stdinText = {})
     p.write(stdinText);
     p.closeWriteChannel();
     p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 class CliGroups : public ::testing::Test
@@ -59,7 +60,8 @@ TEST_F(CliGroups, SettingsCheckListsValuesThatReadAsDefaults)
 {
     QFile ini(wd + "Anna/user.ini");
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("[General]\r\ncompressionlevel=9\r\nautosave=yes\r\n[defaultfont]\r\nfont=nonsense\r\n");
+    ini.write(
+        "[General]\r\ncompressionlevel=9\r\nautosave=yes\r\n[defaultfont]\r\nfont=nonsense\r\n");
     ini.close();
     const CliRun r = lrvzq({"--workdir", wd, "settings", "check", "--user", "Anna"});
     EXPECT_EQ(r.exitCode, 1);
@@ -91,18 +93,18 @@ TEST_F(CliGroups, AttachmentListNamesTheFilesOfOneEntry)
 {
     t.writeFile("wd/Anna/5.12.2013/diary1/photo.jpg", "12345");
     t.writeFile("wd/Anna/5.12.2013/diary0/other.txt", "1");
-    const CliRun r = lrvzq({"--workdir", wd, "attachment", "list", "--user", "Anna", "--date", "2013-05-12",
-                         "--entry", "2"});
+    const CliRun r = lrvzq({"--workdir", wd, "attachment", "list", "--user", "Anna", "--date",
+                            "2013-05-12", "--entry", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "photo.jpg\t5\n");
 }
 
 TEST_F(CliGroups, BadUsageAndForeignNamesExitTwo)
 {
-    for (const QStringList &args : {QStringList{"settings", "show", "--user", "../Anna"},
-                                    QStringList{"settings", "show"},
-                                    QStringList{"attachment", "list", "--user", "Anna", "--date", "12.5.2013"},
-                                    QStringList{"lang", "check", "../../etc/passwd"}}) {
+    for (const QStringList &args :
+         {QStringList{"settings", "show", "--user", "../Anna"}, QStringList{"settings", "show"},
+          QStringList{"attachment", "list", "--user", "Anna", "--date", "12.5.2013"},
+          QStringList{"lang", "check", "../../etc/passwd"}}) {
         const CliRun r = lrvzq(QStringList{"--workdir", wd} + args);
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());

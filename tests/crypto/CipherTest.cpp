@@ -1,6 +1,6 @@
 #include "crypto/CipherKey.h"
-#include "tests/crypto/ReferenceBlowfish.h"
 #include "crypto/TDCP_blowfish.h"
+#include "tests/crypto/ReferenceBlowfish.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ struct EcbVector
 };
 
 class BlowfishVectors : public ::testing::TestWithParam<EcbVector>
-{};
+{
+};
 
 TEST_P(BlowfishVectors, EncryptsAndDecryptsOneBlock)
 {
@@ -109,7 +110,8 @@ TEST(CipherInit, GivenIvIsUsedAsIs)
 }
 
 class InvalidKeySize : public ::testing::TestWithParam<int>
-{};
+{
+};
 
 TEST_P(InvalidKeySize, IsRejectedAndLeavesCipherBurnt)
 {
@@ -220,7 +222,8 @@ QByteArray runBuffer(bool encrypt, const QByteArray &input)
 }
 
 class FileRoundTrip : public ::testing::TestWithParam<qsizetype>
-{};
+{
+};
 
 TEST_P(FileRoundTrip, StreamAndMemoryFormsAgreeWithReferenceAndRoundTrip)
 {

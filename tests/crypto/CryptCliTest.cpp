@@ -127,7 +127,8 @@ TEST_F(CryptCli, UsesKeyTextOfInstallationSettings)
     const CliRun r = lrvzq({"crypt", "encrypt-string"}, "geheim", program);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray key8 = reference::keyTextBytes(QStringLiteral("Zeta")).left(8);
-    const QByteArray expected = reference::cfb8(key8, reference::keyTextBytes(QStringLiteral("geheim")));
+    const QByteArray expected
+        = reference::cfb8(key8, reference::keyTextBytes(QStringLiteral("geheim")));
     EXPECT_EQ(r.out, expected.toBase64() + '\n');
 }
 
@@ -294,7 +295,8 @@ struct BadCall
 };
 
 class CryptCliBadCall : public CryptCli, public ::testing::WithParamInterface<BadCall>
-{};
+{
+};
 
 TEST_P(CryptCliBadCall, ExitsTwoWithOneLine)
 {

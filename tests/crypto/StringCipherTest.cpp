@@ -1,7 +1,7 @@
 #include "crypto/Base64Lenient.h"
 #include "crypto/CipherKey.h"
-#include "tests/crypto/ReferenceBlowfish.h"
 #include "crypto/TDCP_blowfish.h"
+#include "tests/crypto/ReferenceBlowfish.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ QByteArray defaultKey8()
 }
 
 class TextRoundTrip : public ::testing::TestWithParam<QString>
-{};
+{
+};
 
 TEST_P(TextRoundTrip, MatchesReferenceAndDecryptsBack)
 {
@@ -84,7 +85,8 @@ TEST(TextCipher, SecondTextAfterOneInitContinuesTheChain)
 // the reference model.
 TEST(TextCipher, KnownAnswerUnderDefaultKey)
 {
-    EXPECT_EQ(encryptFresh(QStringLiteral("Passwort!")), QStringLiteral("eWMSr/+OjSZmWNCLhKKPO3Ku"));
+    EXPECT_EQ(encryptFresh(QStringLiteral("Passwort!")),
+              QStringLiteral("eWMSr/+OjSZmWNCLhKKPO3Ku"));
 }
 
 TEST(TextCipher, OddDecodedByteIsDropped)
@@ -107,7 +109,8 @@ struct B64Case
 };
 
 class LenientBase64 : public ::testing::TestWithParam<B64Case>
-{};
+{
+};
 
 TEST_P(LenientBase64, Decodes)
 {

@@ -61,7 +61,8 @@ struct LeaveCase
 };
 
 class LeaveTable : public DocumentFixture, public ::testing::WithParamInterface<LeaveCase>
-{};
+{
+};
 
 TEST_P(LeaveTable, AsksOnlyForEditsAndSavesInPlaceOrAsANewEntry)
 {
@@ -95,7 +96,8 @@ TEST_F(DocumentFixture, TitleAndPageColourChangesCountAsEdits)
     EXPECT_FALSE(doc.openeddiary().opened);
 }
 
-// --- saving ---------------------------------------------------------------------------------------
+// --- saving
+// ---------------------------------------------------------------------------------------
 
 TEST_F(DocumentFixture, SaveDecisionOnlyWhenAnEntryWouldBeReplacedUnasked)
 {
@@ -110,7 +112,8 @@ TEST_F(DocumentFixture, SaveDecisionOnlyWhenAnEntryWouldBeReplacedUnasked)
               (SaveTarget{2, D1, false, true}));
     EXPECT_EQ(doc.decide(DiaryDocument::SaveDecision::Overwrite, {0, D1, false}),
               (SaveTarget{0, D1, true}));
-    EXPECT_FALSE(doc.decide(DiaryDocument::SaveDecision::DiscardChanges, {0, D1, false}).has_value());
+    EXPECT_FALSE(
+        doc.decide(DiaryDocument::SaveDecision::DiscardChanges, {0, D1, false}).has_value());
 }
 
 TEST_F(DocumentFixture, SaveTargetKeepsAnOpenedEntrysNumberAndDay)
@@ -128,8 +131,8 @@ TEST_F(DocumentFixture, SaveStoresWhatObserversAddAndReportsTheStoredEntry)
     QObject::connect(&doc, &DiaryDocument::aboutToSave, [this] { doc.setSelectedAttachment(2); });
     QSignalSpy saved(&doc, &DiaryDocument::entrySaved);
     QString error;
-    ASSERT_TRUE(doc.save({0, D2, false}, rtfBody(QStringLiteral("hello")), EntryInfo::DefaultBackground,
-                         &error))
+    ASSERT_TRUE(doc.save({0, D2, false}, rtfBody(QStringLiteral("hello")),
+                         EntryInfo::DefaultBackground, &error))
         << error.toStdString();
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toDate(), D2);
@@ -139,7 +142,8 @@ TEST_F(DocumentFixture, SaveStoresWhatObserversAddAndReportsTheStoredEntry)
     const EntryReadResult info = doc.store().readEntryInfo(D2, 0);
     EXPECT_EQ(info.info.addindex, 2);
     EXPECT_EQ(info.info.title, QStringLiteral("Trip"));
-    EXPECT_EQ(dayBodies(doc.store(), D2).value(0), QString::fromLatin1(rtfBody(QStringLiteral("hello"))));
+    EXPECT_EQ(dayBodies(doc.store(), D2).value(0),
+              QString::fromLatin1(rtfBody(QStringLiteral("hello"))));
 }
 
 TEST_F(DocumentFixture, AFailedSaveKeepsTheEditsAndReportsNothingSaved)
@@ -151,7 +155,8 @@ TEST_F(DocumentFixture, AFailedSaveKeepsTheEditsAndReportsNothingSaved)
     blocker.close();
     QSignalSpy saved(&doc, &DiaryDocument::entrySaved);
     QString error;
-    EXPECT_FALSE(doc.save({0, D2, false}, rtfBody(QStringLiteral("x")), EntryInfo::DefaultBackground, &error));
+    EXPECT_FALSE(doc.save({0, D2, false}, rtfBody(QStringLiteral("x")),
+                          EntryInfo::DefaultBackground, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(doc.needsLeaveQuestion());
@@ -167,7 +172,8 @@ TEST_F(DocumentFixture, AddingNeverReplacesAnEntryWrittenSinceItWasCounted)
     // Another program adds entry 1 after the diary counted the day.
     saveText(doc.store(), D1, 1, QStringLiteral("other program"));
     QString error;
-    ASSERT_TRUE(doc.save(*target, rtfBody(QStringLiteral("mine")), EntryInfo::DefaultBackground, &error))
+    ASSERT_TRUE(
+        doc.save(*target, rtfBody(QStringLiteral("mine")), EntryInfo::DefaultBackground, &error))
         << error.toStdString();
     EXPECT_EQ(doc.openeddiary().entry, 2);
     EXPECT_EQ(dayBodies(doc.store(), D1),
@@ -177,7 +183,8 @@ TEST_F(DocumentFixture, AddingNeverReplacesAnEntryWrittenSinceItWasCounted)
     EXPECT_TRUE(doc.openeddiary().caption.contains(EntryStore::entryCaption(D1, 2)));
 }
 
-// --- stepping, deleting, closing ------------------------------------------------------------------
+// --- stepping, deleting, closing
+// ------------------------------------------------------------------
 
 TEST_F(DocumentFixture, NeighboursAndDeletingTheOpenedEntry)
 {
@@ -205,7 +212,8 @@ struct CloseCase
 };
 
 class CloseTable : public DocumentFixture, public ::testing::WithParamInterface<CloseCase>
-{};
+{
+};
 
 TEST_P(CloseTable, ClosingAsksOrSavesOnlyForVisibleEdits)
 {
@@ -221,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(States, CloseTable,
                                            CloseCase{"NoEdits", true, false, false, Step::Allow},
                                            CloseCase{"EditsAsk", true, true, false, Step::AskQuit},
                                            CloseCase{"EditsAutoSave", true, true, true, Step::Save},
-                                           CloseCase{"NoEditsAutoSave", true, false, true, Step::Allow}),
+                                           CloseCase{"NoEditsAutoSave", true, false, true,
+                                                     Step::Allow}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DocumentFixture, LastEntryIsRecordedOrForgotten)
@@ -229,20 +238,24 @@ TEST_F(DocumentFixture, LastEntryIsRecordedOrForgotten)
     const QString ini = anna.userdir + QStringLiteral("user.ini");
     bringInto(true, false);
     ASSERT_TRUE(doc.recordLastEntry());
-    EXPECT_EQ(IniFile(ini).readInteger(QStringLiteral("lastDiary"), QStringLiteral("entry"), -1), 1);
-    EXPECT_EQ(IniFile(ini).readInteger(QStringLiteral("lastDiary"), QStringLiteral("year"), -1), 2013);
+    EXPECT_EQ(IniFile(ini).readInteger(QStringLiteral("lastDiary"), QStringLiteral("entry"), -1),
+              1);
+    EXPECT_EQ(IniFile(ini).readInteger(QStringLiteral("lastDiary"), QStringLiteral("year"), -1),
+              2013);
     doc.startNewEntry(D2);
     ASSERT_TRUE(doc.recordLastEntry());
     EXPECT_FALSE(IniFile(ini).sectionExists(QStringLiteral("lastDiary")));
 }
 
-// --- the user -------------------------------------------------------------------------------------
+// --- the user
+// -------------------------------------------------------------------------------------
 
 TEST_F(DocumentFixture, LogInCleansUpAndLogOffForgetsTheSecrets)
 {
     // A stale temporary of an interrupted save is gone after the login.
     const QString day = work.mkdir(QStringLiteral("anna/") + dayFolderName(D1) + QLatin1Char('/'));
-    work.writeFile(QStringLiteral("anna/") + dayFolderName(D1) + QStringLiteral("/diary0.tmp"), "plain");
+    work.writeFile(QStringLiteral("anna/") + dayFolderName(D1) + QStringLiteral("/diary0.tmp"),
+                   "plain");
     DiaryDocument other;
     QSignalSpy in(&other, &DiaryDocument::userLoggedIn);
     other.logIn(anna);

@@ -23,8 +23,9 @@ QString writeRecorder(const test::TempWorkdir &dir, const QString &relative, boo
     const QString out = dir.path() + QStringLiteral("record.txt");
     const QString input = readsInput ? QStringLiteral("IFS= read -r line\n") : QString();
     const QString path = dir.writeFile(
-        relative, (QStringLiteral("#!/bin/sh\n") + input + QStringLiteral("printf 'args=%s|\\nstdin=%s\\n' \"$*\" \"$line\" > '%1.part'\n"
-                                 "mv '%1.part' '%1'\n"))
+        relative, (QStringLiteral("#!/bin/sh\n") + input
+                   + QStringLiteral("printf 'args=%s|\\nstdin=%s\\n' \"$*\" \"$line\" > '%1.part'\n"
+                                    "mv '%1.part' '%1'\n"))
                       .arg(out)
                       .toUtf8());
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
@@ -57,9 +58,11 @@ TEST(Companions, ProgramsLieBesideTheDiary)
 TEST(Companions, MissingOrNotExecutableProgramIsNotInstalled)
 {
     test::TempWorkdir dir;
-    EXPECT_EQ(launchDetached(dir.path() + QStringLiteral("lrvzq_importer_ext")), LaunchResult::NotInstalled);
+    EXPECT_EQ(launchDetached(dir.path() + QStringLiteral("lrvzq_importer_ext")),
+              LaunchResult::NotInstalled);
     const QString plain = dir.writeFile(QStringLiteral("lrvzq_importer"), "#!/bin/sh\n");
-    EXPECT_EQ(launchWithPassword(plain, QStringLiteral("anna"), QStringLiteral("pw")), LaunchResult::NotInstalled);
+    EXPECT_EQ(launchWithPassword(plain, QStringLiteral("anna"), QStringLiteral("pw")),
+              LaunchResult::NotInstalled);
 }
 
 TEST(Companions, DetachedProgramGetsItsArgumentsUnchanged)
@@ -67,7 +70,8 @@ TEST(Companions, DetachedProgramGetsItsArgumentsUnchanged)
     test::TempWorkdir dir;
     const QString out = writeRecorder(dir, QStringLiteral("lrvzq_importer_ext"), false);
     // Shell characters in an argument stay one plain argument.
-    ASSERT_EQ(launchDetached(dir.path() + QStringLiteral("lrvzq_importer_ext"), {QStringLiteral("a b;$(x)")}),
+    ASSERT_EQ(launchDetached(dir.path() + QStringLiteral("lrvzq_importer_ext"),
+                             {QStringLiteral("a b;$(x)")}),
               LaunchResult::Started);
     EXPECT_EQ(waitForFile(out), QByteArray("args=a b;$(x)|\nstdin=\n"));
 }
@@ -77,7 +81,8 @@ TEST(Companions, ImporterGetsTheUserAsArgumentAndThePasswordOnItsInput)
     test::TempWorkdir dir;
     const QString out = writeRecorder(dir, QStringLiteral("lrvzq_importer"), true);
     const QString password = QStringLiteral("s3cret \"quoted\" ä");
-    ASSERT_EQ(launchWithPassword(dir.path() + QStringLiteral("lrvzq_importer"), QStringLiteral("Anna Maria"), password),
+    ASSERT_EQ(launchWithPassword(dir.path() + QStringLiteral("lrvzq_importer"),
+                                 QStringLiteral("Anna Maria"), password),
               LaunchResult::Started);
     const QByteArray record = waitForFile(out);
     EXPECT_EQ(record, QByteArray("args=Anna Maria|\nstdin=") + password.toUtf8() + '\n');

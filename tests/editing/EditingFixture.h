@@ -1,9 +1,9 @@
 #pragma once
 
-#include "startup/DirectorySet.h"
 #include "editing/ui/EditingCommands.h"
 #include "editing/ui/FormattingPage.h"
 #include "richtext/ui/RichEdit.h"
+#include "startup/DirectorySet.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QUrl>

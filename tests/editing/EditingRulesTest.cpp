@@ -22,7 +22,9 @@ struct SizeCase
     int size;
 };
 
-class FontSizeStep : public testing::TestWithParam<SizeCase> {};
+class FontSizeStep : public testing::TestWithParam<SizeCase>
+{
+};
 
 TEST_P(FontSizeStep, StaysWithinTheAcceptedSizes)
 {
@@ -38,9 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FontSizeStep,
                          testing::Values(SizeCase{"12", 2, true, 14}, SizeCase{"12", -2, true, 10},
                                          SizeCase{" 9 ", 2, true, 11}, SizeCase{"2", -2, true, 1},
                                          SizeCase{"1", -2, true, 1}, SizeCase{"-40", 2, true, 1},
-                                         SizeCase{"1637", 2, true, 1638}, SizeCase{"1638", 2, true, 1638},
+                                         SizeCase{"1637", 2, true, 1638},
+                                         SizeCase{"1638", 2, true, 1638},
                                          SizeCase{"99999999999", 2, true, 1638},
-                                         SizeCase{"abc", 2, false, 0}, SizeCase{"12.5", 2, false, 0}));
+                                         SizeCase{"abc", 2, false, 0},
+                                         SizeCase{"12.5", 2, false, 0}));
 
 TEST(FontSizeSelector, ReadsAWholeNumberWithinBounds)
 {
@@ -49,7 +53,9 @@ TEST(FontSizeSelector, ReadsAWholeNumberWithinBounds)
     EXPECT_FALSE(parseFontSize(QStringLiteral("")).ok);
 }
 
-class LinkScheme : public testing::TestWithParam<std::pair<const char *, bool>> {};
+class LinkScheme : public testing::TestWithParam<std::pair<const char *, bool>>
+{
+};
 
 TEST_P(LinkScheme, OnlyWebAndMailAddressesOpen)
 {
@@ -59,18 +65,23 @@ TEST_P(LinkScheme, OnlyWebAndMailAddressesOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkScheme,
-    testing::Values(std::pair{"http://example.org/a?b=c", true}, std::pair{"https://example.org", true},
-                    std::pair{"HTTPS://EXAMPLE.ORG/", true}, std::pair{"mailto:someone@example.org", true},
+    testing::Values(std::pair{"http://example.org/a?b=c", true},
+                    std::pair{"https://example.org", true}, std::pair{"HTTPS://EXAMPLE.ORG/", true},
+                    std::pair{"mailto:someone@example.org", true},
                     std::pair{"javascript:alert(1)", false}, std::pair{"file:///etc/passwd", false},
-                    std::pair{"ftp://example.org/x", false}, std::pair{"data:text/html,<b>x</b>", false},
-                    std::pair{"http://", false}, std::pair{"mailto:", false}, std::pair{"", false},
+                    std::pair{"ftp://example.org/x", false},
+                    std::pair{"data:text/html,<b>x</b>", false}, std::pair{"http://", false},
+                    std::pair{"mailto:", false}, std::pair{"", false},
                     std::pair{"smb://host/share", false}, std::pair{"/usr/bin/xterm", false}));
 
-class RtfExtension : public testing::TestWithParam<std::pair<const char *, const char *>> {};
+class RtfExtension : public testing::TestWithParam<std::pair<const char *, const char *>>
+{
+};
 
 TEST_P(RtfExtension, AddsOrReplacesTheExtension)
 {
-    EXPECT_EQ(withRtfExtension(QString::fromUtf8(GetParam().first)), QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(withRtfExtension(QString::fromUtf8(GetParam().first)),
+              QString::fromUtf8(GetParam().second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RtfExtension,
@@ -107,7 +118,8 @@ TEST(ShippedSmileys, AreSmallPicturesQtReads)
 
 TEST(DialogFilter, PipeFormBecomesQtFilter)
 {
-    EXPECT_EQ(dialogFilter(QStringLiteral("RichText files|*.rtf")), QStringLiteral("RichText files (*.rtf)"));
+    EXPECT_EQ(dialogFilter(QStringLiteral("RichText files|*.rtf")),
+              QStringLiteral("RichText files (*.rtf)"));
     EXPECT_EQ(dialogFilter(QStringLiteral("All|*.jpg; *.jpe|Bitmap (*.bmp)|*.bmp")),
               QStringLiteral("All (*.jpg *.jpe);;Bitmap (*.bmp) (*.bmp)"));
 }
@@ -129,10 +141,12 @@ QTextCursor listParagraph(QTextDocument &doc, RichText::ListType type, int start
 TEST(ListNumbering, TabCyclesTheTypesAndGoesDeeper)
 {
     using RichText::ListType;
-    const std::pair<ListType, ListType> cycle[] = {
-        {ListType::Bullet, ListType::Arabic},          {ListType::Arabic, ListType::LowerLetter},
-        {ListType::LowerLetter, ListType::UpperLetter}, {ListType::UpperLetter, ListType::LowerRoman},
-        {ListType::LowerRoman, ListType::UpperRoman},   {ListType::UpperRoman, ListType::Arabic}};
+    const std::pair<ListType, ListType> cycle[] = {{ListType::Bullet, ListType::Arabic},
+                                                   {ListType::Arabic, ListType::LowerLetter},
+                                                   {ListType::LowerLetter, ListType::UpperLetter},
+                                                   {ListType::UpperLetter, ListType::LowerRoman},
+                                                   {ListType::LowerRoman, ListType::UpperRoman},
+                                                   {ListType::UpperRoman, ListType::Arabic}};
     for (const auto &[from, to] : cycle) {
         QTextDocument doc;
         QTextCursor c = listParagraph(doc, from, 4);

@@ -74,7 +74,8 @@ TEST_F(FilesTest, PictureAndSmileyKeepTheirBytesAndResizabilityThroughSaveAndReo
     Prompt::queueFile(photoPath);
     ASSERT_TRUE(commands->insertPicture());
     // The picture folder is remembered for the next dialog.
-    EXPECT_EQ(recallFolder(dirs.userdir, QStringLiteral("picdir")), work.path() + QStringLiteral("photos/"));
+    EXPECT_EQ(recallFolder(dirs.userdir, QStringLiteral("picdir")),
+              work.path() + QStringLiteral("photos/"));
 
     commands->loadSmileys();
     QListWidget *list = commands->smileyList();
@@ -86,7 +87,8 @@ TEST_F(FilesTest, PictureAndSmileyKeepTheirBytesAndResizabilityThroughSaveAndReo
     ASSERT_EQ(before.size(), 2);
     EXPECT_EQ(before[0].bytes, photo);
     EXPECT_TRUE(before[0].resizable);
-    EXPECT_EQ(before[1].bytes, TempWorkdir::readFile(dirs.curdir + QStringLiteral("smilies/") + smileyName));
+    EXPECT_EQ(before[1].bytes,
+              TempWorkdir::readFile(dirs.curdir + QStringLiteral("smilies/") + smileyName));
     EXPECT_FALSE(before[1].resizable);
 
     auto other = reopened();
@@ -101,7 +103,8 @@ TEST_F(FilesTest, PictureAndSmileyKeepTheirBytesAndResizabilityThroughSaveAndReo
 
 TEST_F(FilesTest, PictureDialogStartsInTheRememberedFolderAndCancelInsertsNothing)
 {
-    ASSERT_TRUE(rememberFolder(dirs.userdir, work.mkdir(QStringLiteral("last/")), QStringLiteral("picdir")));
+    ASSERT_TRUE(rememberFolder(dirs.userdir, work.mkdir(QStringLiteral("last/")),
+                               QStringLiteral("picdir")));
     Prompt::queueFile(QString()); // cancelled
     EXPECT_FALSE(commands->insertPicture());
     EXPECT_TRUE(pictures(editor->document()).isEmpty());
@@ -123,7 +126,8 @@ TEST_F(FilesTest, SmileysAreListedOnceInStartUpOrder)
     commands->loadSmileys();
     QListWidget *list = commands->smileyList();
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("zz_own.jpg"));
-    EXPECT_EQ(list->count(), QDir(dirs.curdir + QStringLiteral("smilies/")).entryList(QDir::Files).size());
+    EXPECT_EQ(list->count(),
+              QDir(dirs.curdir + QStringLiteral("smilies/")).entryList(QDir::Files).size());
 }
 
 // --- RTF export and import ----------------------------------------------------------------
@@ -180,7 +184,9 @@ struct OverwriteCase
     bool written;
 };
 
-class ExportOverwrite : public RtfFilesTest, public testing::WithParamInterface<OverwriteCase> {};
+class ExportOverwrite : public RtfFilesTest, public testing::WithParamInterface<OverwriteCase>
+{
+};
 
 TEST_P(ExportOverwrite, AsksBeforeReplacingAFileTheDialogDidNotShow)
 {
@@ -225,7 +231,8 @@ TEST_F(RtfFilesTest, AppendToRichEditInsertsTheWholeTextAtTheSelection)
     end.movePosition(QTextCursor::End);
     destination.setTextCursor(end);
     QString error;
-    ASSERT_TRUE(editing::EditingCommands::AppendToRichEdit(editor, &destination, &error)) << error.toStdString();
+    ASSERT_TRUE(editing::EditingCommands::AppendToRichEdit(editor, &destination, &error))
+        << error.toStdString();
     EXPECT_EQ(destination.toPlainText(), QStringLiteral("Header\nDear diary ä € ☺\nfirst"));
     QTextCursor at(destination.document());
     at.setPosition(9);
@@ -236,7 +243,9 @@ TEST_F(RtfFilesTest, AppendToRichEditInsertsTheWholeTextAtTheSelection)
 
 // --- links and companions -------------------------------------------------------------------
 
-class LinkTest : public FilesTest, public testing::WithParamInterface<std::pair<const char *, bool>> {};
+class LinkTest : public FilesTest, public testing::WithParamInterface<std::pair<const char *, bool>>
+{
+};
 
 TEST_P(LinkTest, OnlyWebAndMailLinksReachTheDesktop)
 {
@@ -257,13 +266,16 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkTest,
 TEST_F(FilesTest, MissingCompanionProgramsAreReportedAsNotInstalled)
 {
     QSignalSpy close(commands, &editing::EditingCommands::closeRequested);
-    commands->setCredentialsProvider([] { return editing::EditingCommands::Credentials{"anna", "pw"}; });
+    commands->setCredentialsProvider([] {
+        return editing::EditingCommands::Credentials{"anna", "pw"};
+    });
     EXPECT_FALSE(commands->startImportWizard());
     EXPECT_FALSE(commands->startLegacyImporter());
     EXPECT_FALSE(commands->startUpdater());
     const QStringList shown = PromptLog::messages();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("lrvzq_importer_ext")) && shown[0].contains(QStringLiteral("not installed")));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("lrvzq_importer_ext"))
+                && shown[0].contains(QStringLiteral("not installed")));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("\"lrvzq_importer\"")));
     EXPECT_TRUE(shown[2].contains(QStringLiteral("lrvzq_web")));
     EXPECT_FALSE(close.wait(100)); // the window stays open
@@ -284,8 +296,8 @@ TEST_F(FilesTest, ContextMenuOffersTheEditingCommands)
     for (QAction *a : commands->contextMenu()->actions())
         if (!a->isSeparator())
             names << a->objectName();
-    EXPECT_EQ(names, QStringList({"AdvPasteAction1", "RichEditCopyOut", "RichEditCutOut", "RichEditUndo",
-                                  "RichEditSelectAll", "InsertPicture1"}));
+    EXPECT_EQ(names, QStringList({"AdvPasteAction1", "RichEditCopyOut", "RichEditCutOut",
+                                  "RichEditUndo", "RichEditSelectAll", "InsertPicture1"}));
     EXPECT_EQ(commands->contextMenu()->actions().last()->text(), QStringLiteral("Insert picture"));
 }
 

@@ -62,20 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FindTest,
     testing::Values(
         // Down: from the start without a selection, else behind it
-        FindCase{0, 0, "apple", true, false, false, 0}, FindCase{20, 0, "apple", true, false, false, 0},
-        FindCase{0, 5, "apple", true, false, false, 6}, FindCase{6, 5, "apple", true, false, false, 16},
+        FindCase{0, 0, "apple", true, false, false, 0},
+        FindCase{20, 0, "apple", true, false, false, 0},
+        FindCase{0, 5, "apple", true, false, false, 6},
+        FindCase{6, 5, "apple", true, false, false, 16},
         FindCase{28, 5, "apple", true, false, false, -1},
         // Match case
-        FindCase{0, 0, "apple", true, true, false, 6}, FindCase{6, 5, "APPLE", true, true, false, 22},
+        FindCase{0, 0, "apple", true, true, false, 6},
+        FindCase{6, 5, "APPLE", true, true, false, 22},
         FindCase{0, 0, "aPPle", true, true, false, -1},
         // Whole word
-        FindCase{6, 5, "apple", true, false, true, 22}, FindCase{22, 5, "apple", true, false, true, -1},
+        FindCase{6, 5, "apple", true, false, true, 22},
+        FindCase{22, 5, "apple", true, false, true, -1},
         FindCase{0, 0, "APPLE", true, true, true, 22},
         // Up: the first match in front of the selection's end
-        FindCase{35, 0, "apple", false, false, false, 0}, FindCase{34, 0, "apples", false, false, false, -1},
-        FindCase{10, 0, "apple", false, false, false, 0}, FindCase{27, 0, "apple", false, true, true, 6},
+        FindCase{35, 0, "apple", false, false, false, 0},
+        FindCase{34, 0, "apples", false, false, false, -1},
+        FindCase{10, 0, "apple", false, false, false, 0},
+        FindCase{27, 0, "apple", false, true, true, 6},
         // Up with the selection's end before the search text's length: nothing to search
-        FindCase{4, 0, "apple", false, false, false, -1}, FindCase{0, 0, "a", false, false, false, -1},
+        FindCase{4, 0, "apple", false, false, false, -1},
+        FindCase{0, 0, "a", false, false, false, -1},
         FindCase{2, 1, "Apple", false, false, false, -1},
         // Absent text
         FindCase{0, 0, "pear", true, false, false, -1}));
@@ -87,7 +94,11 @@ TEST(FindDialogTest, FindNextSearchesWithTheDialogsOptions)
     QString seenText;
     int calls = 0;
     QObject::connect(&dialog, &editing::FindDialog::findRequested,
-                     [&](const QString &t, RichText::FindOptions o) { seenText = t; seen = o; ++calls; });
+                     [&](const QString &t, RichText::FindOptions o) {
+                         seenText = t;
+                         seen = o;
+                         ++calls;
+                     });
     EXPECT_FALSE(dialog.findNextButton->isEnabled());
     QTest::keyClicks(dialog.textEdit, QStringLiteral("apple"));
     dialog.upButton->setChecked(true);
@@ -101,7 +112,9 @@ TEST(FindDialogTest, FindNextSearchesWithTheDialogsOptions)
     EXPECT_TRUE(seen.wholeWord);
 }
 
-class FindRepeatTest : public EditingTest {};
+class FindRepeatTest : public EditingTest
+{
+};
 
 TEST_F(FindRepeatTest, RepeatedDownFindsTheFollowingMatches)
 {

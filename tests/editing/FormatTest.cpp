@@ -68,10 +68,14 @@ protected:
     };
     Shown shown() const
     {
-        return {page->AdvOfficeFontSelector1->currentText(), page->AdvOfficeFontSizeSelector1->currentText(),
-                page->BoldButton->isChecked(), page->KusivButton->isChecked(),
-                page->UnderlineButton->isChecked(), page->LinedOutButton->isChecked(),
-                page->AdvOfficeTextColorSelector1->color(), page->AdvOfficeColorSelector1->color()};
+        return {page->AdvOfficeFontSelector1->currentText(),
+                page->AdvOfficeFontSizeSelector1->currentText(),
+                page->BoldButton->isChecked(),
+                page->KusivButton->isChecked(),
+                page->UnderlineButton->isChecked(),
+                page->LinedOutButton->isChecked(),
+                page->AdvOfficeTextColorSelector1->color(),
+                page->AdvOfficeColorSelector1->color()};
     }
 };
 
@@ -80,7 +84,9 @@ struct DisplayCase
     int start, length, run;
 };
 
-class FormatDisplay : public FormatTest, public testing::WithParamInterface<DisplayCase> {};
+class FormatDisplay : public FormatTest, public testing::WithParamInterface<DisplayCase>
+{
+};
 
 TEST_P(FormatDisplay, ControlsShowTheSelectionsFormat)
 {
@@ -102,9 +108,10 @@ TEST_P(FormatDisplay, ControlsShowTheSelectionsFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, FormatDisplay,
-                         testing::Values(DisplayCase{0, 5, 0}, DisplayCase{6, 4, 1}, DisplayCase{11, 4, 2},
-                                         DisplayCase{16, 5, 3}, DisplayCase{22, 6, 4},
-                                         DisplayCase{8, 0, 1}, DisplayCase{13, 0, 2}, DisplayCase{25, 0, 4}));
+                         testing::Values(DisplayCase{0, 5, 0}, DisplayCase{6, 4, 1},
+                                         DisplayCase{11, 4, 2}, DisplayCase{16, 5, 3},
+                                         DisplayCase{22, 6, 4}, DisplayCase{8, 0, 1},
+                                         DisplayCase{13, 0, 2}, DisplayCase{25, 0, 4}));
 
 struct StyleCase
 {
@@ -113,7 +120,9 @@ struct StyleCase
     bool bold, italic, underline, strike; // expected over the selection afterwards
 };
 
-class StyleApplication : public FormatTest, public testing::WithParamInterface<StyleCase> {};
+class StyleApplication : public FormatTest, public testing::WithParamInterface<StyleCase>
+{
+};
 
 TEST_P(StyleApplication, OneClickSetsTheWholeStyleSet)
 {
@@ -130,12 +139,13 @@ TEST_P(StyleApplication, OneClickSetsTheWholeStyleSet)
 }
 
 using P = editing::FormattingPage;
-INSTANTIATE_TEST_SUITE_P(Selections, StyleApplication,
-                         testing::Values(StyleCase{0, 5, &P::BoldButton, true, false, false, false},
-                                         StyleCase{6, 4, &P::UnderlineButton, true, false, true, false},
-                                         StyleCase{11, 4, &P::KusivButton, false, false, false, false},
-                                         StyleCase{22, 6, &P::LinedOutButton, false, false, false, false},
-                                         StyleCase{16, 5, &P::LinedOutButton, false, false, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Selections, StyleApplication,
+    testing::Values(StyleCase{0, 5, &P::BoldButton, true, false, false, false},
+                    StyleCase{6, 4, &P::UnderlineButton, true, false, true, false},
+                    StyleCase{11, 4, &P::KusivButton, false, false, false, false},
+                    StyleCase{22, 6, &P::LinedOutButton, false, false, false, false},
+                    StyleCase{16, 5, &P::LinedOutButton, false, false, true, true}));
 
 TEST_F(FormatTest, SizeStepsChangeBy2WithinBounds)
 {
@@ -213,17 +223,21 @@ TEST_F(FormatTest, AlignmentButtons)
 {
     select(2, 0);
     page->AdvGlowButton9->click();
-    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), Qt::AlignRight);
+    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute),
+              Qt::AlignRight);
     page->AdvGlowButton10->click();
-    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), Qt::AlignHCenter);
+    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute),
+              Qt::AlignHCenter);
     page->AdvGlowButton11->click();
-    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), Qt::AlignLeft);
+    EXPECT_EQ(editor->paragraphAlignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute),
+              Qt::AlignLeft);
 }
 
 TEST_F(FormatTest, SpecialCharacterGoesToTheSelectionStartWithTheFormatThere)
 {
     select(7, 2); // "ol" of "Bold"
-    auto *euro = page->AdvOfficeCharacterSelector1->menu()->findChild<QToolButton *>(QStringLiteral("char_20ac"));
+    auto *euro = page->AdvOfficeCharacterSelector1->menu()->findChild<QToolButton *>(
+        QStringLiteral("char_20ac"));
     ASSERT_NE(euro, nullptr);
     euro->click();
     EXPECT_TRUE(editor->toPlainText().startsWith(QStringLiteral("Plain B€old")));

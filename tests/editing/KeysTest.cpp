@@ -32,7 +32,10 @@ protected:
         return editor->document()->firstBlock().blockFormat().alignment()
                & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute);
     }
-    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(editor, Qt::Key(key), mods); }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(editor, Qt::Key(key), mods);
+    }
 };
 
 struct AlignCase
@@ -41,7 +44,9 @@ struct AlignCase
     Qt::Alignment expected;
 };
 
-class KeyAlignment : public KeysTest, public testing::WithParamInterface<AlignCase> {};
+class KeyAlignment : public KeysTest, public testing::WithParamInterface<AlignCase>
+{
+};
 
 TEST_P(KeyAlignment, CtrlKeysAlignTheParagraph)
 {
@@ -53,7 +58,8 @@ TEST_P(KeyAlignment, CtrlKeysAlignTheParagraph)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyAlignment,
-                         testing::Values(AlignCase{Qt::Key_B, Qt::AlignHCenter}, AlignCase{Qt::Key_L, Qt::AlignLeft},
+                         testing::Values(AlignCase{Qt::Key_B, Qt::AlignHCenter},
+                                         AlignCase{Qt::Key_L, Qt::AlignLeft},
                                          AlignCase{Qt::Key_R, Qt::AlignRight}));
 
 TEST_F(KeysTest, CtrlRRedoesWhileSomethingCanBeRedoneElseAlignsRight)
@@ -91,7 +97,9 @@ struct StyleKeyCase
     bool bold, italic, underline;
 };
 
-class StyleKeys : public KeysTest, public testing::WithParamInterface<StyleKeyCase> {};
+class StyleKeys : public KeysTest, public testing::WithParamInterface<StyleKeyCase>
+{
+};
 
 TEST_P(StyleKeys, CtrlShiftTogglesAStyleButtonAndApplies)
 {
@@ -201,8 +209,8 @@ TEST_F(ListKeysTest, TabGoesThroughEveryTypeBackToArabic)
 {
     using RichText::ListType;
     makeList(ListType::Bullet);
-    const ListType expected[] = {ListType::Arabic, ListType::LowerLetter, ListType::UpperLetter,
-                                 ListType::LowerRoman, ListType::UpperRoman, ListType::Arabic};
+    const ListType expected[] = {ListType::Arabic,     ListType::LowerLetter, ListType::UpperLetter,
+                                 ListType::LowerRoman, ListType::UpperRoman,  ListType::Arabic};
     int indent = editor->textCursor().currentList()->format().indent();
     for (ListType type : expected) {
         press(Qt::Key_Tab);

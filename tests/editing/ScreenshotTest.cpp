@@ -76,7 +76,8 @@ TEST_F(Screenshot, FormattedEntry)
     for (const QString &caption : {QStringLiteral("Entries")})
         ribbon->addTab(new QWidget, caption);
     ribbon->addTab(page, editing::EditingCommands::formattingPageCaption());
-    ribbon->addTab(commands->importExportPage(), editing::EditingCommands::importExportPageCaption());
+    ribbon->addTab(commands->importExportPage(),
+                   editing::EditingCommands::importExportPageCaption());
     ribbon->addTab(commands->aboutPage(), editing::EditingCommands::aboutPageCaption());
     ribbon->setCurrentIndex(1);
     static_cast<QVBoxLayout *>(window->layout())->insertWidget(0, ribbon);
@@ -109,7 +110,8 @@ TEST_F(Screenshot, FormattedEntry)
         f.setForeground(QColor(200, 60, 20));
     });
     write(QStringLiteral(". Anna found a "));
-    write(QStringLiteral("four-leaf clover"), [](QTextCharFormat &f) { f.setBackground(QColor(255, 240, 120)); });
+    write(QStringLiteral("four-leaf clover"),
+          [](QTextCharFormat &f) { f.setBackground(QColor(255, 240, 120)); });
     write(QStringLiteral(" "));
     editor->setTextCursor(cursor);
     commands->smileyList()->setCurrentRow(1);

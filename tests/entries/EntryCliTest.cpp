@@ -25,11 +25,13 @@ protected:
     CliRun lrvzq(const QStringList &args, const QByteArray &stdinText = "secret\n")
     {
         QProcess p;
-        p.start(QStringLiteral(LRVZQ_CLI_PATH), QStringList{"--workdir", work.path() + "users"} + args);
+        p.start(QStringLiteral(LRVZQ_CLI_PATH),
+                QStringList{"--workdir", work.path() + "users"} + args);
         p.write(stdinText);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     void SetUp() override
@@ -43,26 +45,34 @@ TEST_F(EntryCli, AddShowListAndVerify)
 {
     const QString plain = work.writeFile("plain.txt", "Grüße\nzweite Zeile\n");
     // As LibreOffice writes it: header tables, \uc1 with \u escapes and a list paragraph.
-    const QString rtf = work.writeFile("lo.rtf",
-        "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}}"
-        "{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator LibreOffice/7.4$Linux_X86_64 LibreOffice_project/}"
-        "\\pard\\plain \\s0\\ql\\f0\\fs24 Caf\\uc1\\u233\\'e9 {\\b bold}\\par"
-        "\\pard\\plain \\ls1\\ilvl0 item\\par}");
-    CliRun r = lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", "--title", "First", plain});
+    const QString rtf = work.writeFile(
+        "lo.rtf", "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 "
+                  "Times New Roman;}}"
+                  "{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator LibreOffice/7.4$Linux_X86_64 "
+                  "LibreOffice_project/}"
+                  "\\pard\\plain \\s0\\ql\\f0\\fs24 Caf\\uc1\\u233\\'e9 {\\b bold}\\par"
+                  "\\pard\\plain \\ls1\\ilvl0 item\\par}");
+    CliRun r = lrvzq(
+        {"entry", "add", "--user", "anna", "--date", "2013-05-12", "--title", "First", plain});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "2013-05-12\t1\n");
     r = lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", rtf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    ASSERT_EQ(lrvzq({"entry", "add", "--user", "anna", "--date", "2009-12-01", "--title", "Older", plain}).exitCode, 0);
+    ASSERT_EQ(
+        lrvzq({"entry", "add", "--user", "anna", "--date", "2009-12-01", "--title", "Older", plain})
+            .exitCode,
+        0);
 
     r = lrvzq({"entry", "list", "--user", "anna"});
     EXPECT_EQ(r.out, "2009-12-01\t1\tOlder\n2013-05-12\t1\tFirst\n2013-05-12\t2\t\n");
 
     r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12"});
     EXPECT_EQ(r.out, QString::fromUtf8("Grüße\nzweite Zeile\n"));
-    r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--entry", "2", "--format", "text"});
+    r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--entry", "2",
+               "--format", "text"});
     EXPECT_TRUE(r.out.startsWith(QString::fromUtf8("Café bold\nitem"))) << r.out.toStdString();
-    r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--entry", "2", "--format", "rtf"});
+    r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--entry", "2",
+               "--format", "rtf"});
     EXPECT_TRUE(r.out.startsWith("{\\rtf1\\ansi\\deff3"));
     r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--format", "html"});
     EXPECT_TRUE(r.out.contains("zweite Zeile"));
@@ -78,7 +88,8 @@ TEST_F(EntryCli, AddShowListAndVerify)
     body.close();
     r = lrvzq({"entry", "verify", "--user", "anna"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains("2013-05-12\t2\tSHA-1 digest does not match the body; MD5 digest")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("2013-05-12\t2\tSHA-1 digest does not match the body; MD5 digest"))
+        << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("2013-05-12\t1\t"));
     r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--entry", "2"});
     EXPECT_EQ(r.exitCode, 1);
@@ -112,7 +123,8 @@ TEST_F(EntryCli, ConcurrentAddsKeepEveryEntry)
     numbers.sort();
     EXPECT_EQ(reported, numbers); // every number reported once
 
-    QStringList titles = lrvzq({"entry", "list", "--user", "anna"}).out.split('\n', Qt::SkipEmptyParts);
+    QStringList titles
+        = lrvzq({"entry", "list", "--user", "anna"}).out.split('\n', Qt::SkipEmptyParts);
     for (QString &line : titles)
         line = line.section('\t', 2);
     titles.sort();
@@ -125,7 +137,8 @@ TEST_F(EntryCli, ConcurrentAddsKeepEveryEntry)
     EXPECT_EQ(titles, expected);
     const CliRun verify = lrvzq({"entry", "verify", "--user", "anna"});
     EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString();
-    EXPECT_TRUE(verify.out.endsWith("40 entries checked, 0 with problems\n")) << verify.out.toStdString();
+    EXPECT_TRUE(verify.out.endsWith("40 entries checked, 0 with problems\n"))
+        << verify.out.toStdString();
 }
 
 TEST_F(EntryCli, RefusesWrongPasswordAndBadUsage)
@@ -137,8 +150,13 @@ TEST_F(EntryCli, RefusesWrongPasswordAndBadUsage)
     EXPECT_FALSE(QFile::exists(work.path() + "users/anna/5.12.2013"));
     EXPECT_EQ(lrvzq({"entry", "list", "--user", "nobody"}).exitCode, 2);
     EXPECT_EQ(lrvzq({"entry", "show", "--user", "anna", "--date", "12.5.2013"}).exitCode, 2);
-    EXPECT_EQ(lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--format", "pdf"}).exitCode, 2);
-    EXPECT_EQ(lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", work.path() + "missing"}).exitCode, 2);
+    EXPECT_EQ(lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--format", "pdf"})
+                  .exitCode,
+              2);
+    EXPECT_EQ(
+        lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", work.path() + "missing"})
+            .exitCode,
+        2);
     EXPECT_EQ(lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12"}).exitCode, 1);
 }
 

@@ -59,10 +59,18 @@ const Scenario kScenarios[] = {
     {"saveFirst", {}, [](const EntryStore &s) { return save(s, 0, "new"); }, {"new"}},
     {"overwrite", {"e0", "e1"}, [](const EntryStore &s) { return save(s, 1, "v2"); }, {"e0", "v2"}},
     {"addFirst", {}, [](const EntryStore &s) { return add(s, "new"); }, {"new"}},
-    {"addThird", {"e0", "e1"}, [](const EntryStore &s) { return add(s, "new"); }, {"e0", "e1", "new"}},
+    {"addThird",
+     {"e0", "e1"},
+     [](const EntryStore &s) { return add(s, "new"); },
+     {"e0", "e1", "new"}},
     {"deleteOnly", {"e0"}, [](const EntryStore &s) { return remove(s, 0); }, {}},
-    {"deleteFirstOfThree", {"e0", "e1", "e2"}, [](const EntryStore &s) { return remove(s, 0); }, {"e1", "e2"}},
-    {"deleteSecondOfFour", {"e0", "e1", "e2", "e3"}, [](const EntryStore &s) { return remove(s, 1); },
+    {"deleteFirstOfThree",
+     {"e0", "e1", "e2"},
+     [](const EntryStore &s) { return remove(s, 0); },
+     {"e1", "e2"}},
+    {"deleteSecondOfFour",
+     {"e0", "e1", "e2", "e3"},
+     [](const EntryStore &s) { return remove(s, 1); },
      {"e0", "e2", "e3"}},
 };
 
@@ -77,7 +85,8 @@ protected:
         for (int i = 0; i < before.size(); ++i) {
             saveText(store, kDay, i, before[i]);
             if (i > 0)
-                work.writeFile(QStringLiteral("anna/5.12.2013/diary%1/note.txt").arg(i), before[i].toLatin1());
+                work.writeFile(QStringLiteral("anna/5.12.2013/diary%1/note.txt").arg(i),
+                               before[i].toLatin1());
         }
     }
 
@@ -87,7 +96,10 @@ protected:
         const EntryStore store(makeUser(work, QStringLiteral("anna"), QStringLiteral("pw")));
         prepare(work, store, GetParam().before);
         int steps = 0;
-        entryfs::setFileStepHook([&](entryfs::FileStep, const QString &) { ++steps; return true; });
+        entryfs::setFileStepHook([&](entryfs::FileStep, const QString &) {
+            ++steps;
+            return true;
+        });
         EXPECT_TRUE(GetParam().action(store));
         entryfs::setFileStepHook({});
         return steps;
@@ -110,7 +122,8 @@ protected:
         if (crash || !*reported) {
             (void)store.cleanUpAfterCrash();
         }
-        *leftovers = filesBelow(store.dayFolderPath(kDay)).filter(QRegularExpression("\\.(tmp|bak|del)/?$"));
+        *leftovers = filesBelow(store.dayFolderPath(kDay))
+                         .filter(QRegularExpression("\\.(tmp|bak|del)/?$"));
         return dayBodies(store, kDay);
     }
 };

@@ -1,6 +1,6 @@
 // The information file: every generation parses into the record with the documented defaults.
-#include "entries/DayFolder.h"
 #include "entries/EntryInfo.h"
+#include "entries/DayFolder.h"
 
 #include <QFile>
 
@@ -49,31 +49,76 @@ INSTANTIATE_TEST_SUITE_P(
     All, InfoGenerations,
     ::testing::Values(
         // The predecessor importer: no title, no times, no colour.
-        GenerationCase{"gen2", "[5.12.2013]\r\nfilever_int=2\r\nfilever=1.2\r\naddindex=-1\r\nusrname=anna\r\n"
-                               "usrpw=pw\r\ntitle=ignored below 3\r\ncomment=Lorvenda ZQ - Importierter Tagebucheintrag\r\n",
-                       2, "1.2", "", {}, {}, -1, 16777215, "anna"},
+        GenerationCase{
+            "gen2",
+            "[5.12.2013]\r\nfilever_int=2\r\nfilever=1.2\r\naddindex=-1\r\nusrname=anna\r\n"
+            "usrpw=pw\r\ntitle=ignored below 3\r\ncomment=Lorvenda ZQ - Importierter "
+            "Tagebucheintrag\r\n",
+            2,
+            "1.2",
+            "",
+            {},
+            {},
+            -1,
+            16777215,
+            "anna"},
         // The import wizard: title, times as date-time texts.
-        GenerationCase{"gen3", "[5.12.2013]\r\nfilever_int=3\r\nfilever=1.3\r\ntitle=Imported\r\n"
-                               "lastSaved=2013-05-12T21:07:00\r\ncreationDate=12.05.2013 08:30\r\n",
+        GenerationCase{"gen3",
+                       "[5.12.2013]\r\nfilever_int=3\r\nfilever=1.3\r\ntitle=Imported\r\n"
+                       "lastSaved=2013-05-12T21:07:00\r\ncreationDate=12.05.2013 08:30\r\n",
                        3, "1.3", "Imported", kSaved, kCreated, 0, 16777215, ""},
-        GenerationCase{"gen3NoTimes", "[5.12.2013]\r\nfilever_int=3\r\ntitle=T\r\nlastSaved=garbage\r\n",
-                       3, "1.2", "T", {}, {}, 0, 16777215, ""},
+        GenerationCase{"gen3NoTimes",
+                       "[5.12.2013]\r\nfilever_int=3\r\ntitle=T\r\nlastSaved=garbage\r\n",
+                       3,
+                       "1.2",
+                       "T",
+                       {},
+                       {},
+                       0,
+                       16777215,
+                       ""},
         // What the diary writes.
-        GenerationCase{"gen5", "[5.12.2013]\r\nfilever_int=5\r\nfilever=1.5\r\naddindex=2\r\ntitle=Mine\r\n"
-                               "lastSavedDay=12\r\nlastSavedMonth=5\r\nlastSavedYear=2013\r\nlastSavedHour=21\r\n"
-                               "lastSavedMinute=7\r\ncreationDay=12\r\ncreationMonth=5\r\ncreationYear=2013\r\n"
-                               "creationHour=8\r\ncreationMinute=30\r\nbg_color=255\r\nusrname=bob\r\n",
-                       5, "1.5", "Mine", kSaved, kCreated, 2, 255, "bob"},
+        GenerationCase{
+            "gen5",
+            "[5.12.2013]\r\nfilever_int=5\r\nfilever=1.5\r\naddindex=2\r\ntitle=Mine\r\n"
+            "lastSavedDay=12\r\nlastSavedMonth=5\r\nlastSavedYear=2013\r\nlastSavedHour=21\r\n"
+            "lastSavedMinute=7\r\ncreationDay=12\r\ncreationMonth=5\r\ncreationYear=2013\r\n"
+            "creationHour=8\r\ncreationMinute=30\r\nbg_color=255\r\nusrname=bob\r\n",
+            5, "1.5", "Mine", kSaved, kCreated, 2, 255, "bob"},
         // Missing time keys give date-time 0 (unknown); an impossible date too.
-        GenerationCase{"gen5NoTimes", "[5.12.2013]\r\nfilever_int=5\r\ncreationDay=31\r\ncreationMonth=2\r\n"
-                                      "creationYear=2013\r\n",
-                       5, "1.2", "", {}, {}, 0, 16777215, ""},
+        GenerationCase{"gen5NoTimes",
+                       "[5.12.2013]\r\nfilever_int=5\r\ncreationDay=31\r\ncreationMonth=2\r\n"
+                       "creationYear=2013\r\n",
+                       5,
+                       "1.2",
+                       "",
+                       {},
+                       {},
+                       0,
+                       16777215,
+                       ""},
         // Keys and section names match without regard to case; unparsable numbers give defaults.
-        GenerationCase{"caseAndJunk", "[5.12.2013]\r\nFILEVER_INT=4\r\nAddIndex=x\r\nbg_color=0x0000FF\r\n",
-                       4, "1.2", "", {}, {}, 0, 255, ""},
+        GenerationCase{"caseAndJunk",
+                       "[5.12.2013]\r\nFILEVER_INT=4\r\nAddIndex=x\r\nbg_color=0x0000FF\r\n",
+                       4,
+                       "1.2",
+                       "",
+                       {},
+                       {},
+                       0,
+                       255,
+                       ""},
         // A section that does not match the folder: all defaults, no owner.
-        GenerationCase{"otherSection", "[5.13.2013]\r\nfilever_int=5\r\nusrname=bob\r\ntitle=x\r\n",
-                       2, "1.2", "", {}, {}, 0, 16777215, ""},
+        GenerationCase{"otherSection",
+                       "[5.13.2013]\r\nfilever_int=5\r\nusrname=bob\r\ntitle=x\r\n",
+                       2,
+                       "1.2",
+                       "",
+                       {},
+                       {},
+                       0,
+                       16777215,
+                       ""},
         GenerationCase{"empty", "", 2, "1.2", "", {}, {}, 0, 16777215, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -95,7 +140,8 @@ TEST(EntryInfo, RenderedRecordReadsBack)
     in.creationDate = kCreated;
     in.bg_color = 0xC0FFEE;
     const QString text = renderEntryInfo(in, QStringLiteral("5.12.2013"));
-    EXPECT_TRUE(text.startsWith(QLatin1String("[5.12.2013]\r\nfilever_int=5\r\nfilever=1.5\r\naddindex=-1\r\n")));
+    EXPECT_TRUE(text.startsWith(
+        QLatin1String("[5.12.2013]\r\nfilever_int=5\r\nfilever=1.5\r\naddindex=-1\r\n")));
     const EntryInfo out = parseEntryInfo(text, QStringLiteral("5.12.2013"));
     EXPECT_EQ(out.usrname, in.usrname);
     EXPECT_EQ(out.usrpw, in.usrpw);
@@ -120,17 +166,19 @@ TEST(EntryInfo, LineBreaksInValuesCannotInjectKeys)
     EXPECT_EQ(out.title, QLatin1String("Day usrname=mallory [5.12.2013] usrpw=x"));
 }
 
-// Files the fuzzer and the importers produce: a generation-2 file keeps its colour when read, and the
-// writer does not add one to a generation below 4.
+// Files the fuzzer and the importers produce: a generation-2 file keeps its colour when read, and
+// the writer does not add one to a generation below 4.
 TEST(EntryInfo, FixtureFilesParse)
 {
     QFile f(QStringLiteral(LRVZQ_FIXTURES_DIR "entries/info/gen2-with-colour.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const EntryInfo info = parseEntryInfo(QString::fromLatin1(f.readAll()), QStringLiteral("5.12.2013"));
+    const EntryInfo info
+        = parseEntryInfo(QString::fromLatin1(f.readAll()), QStringLiteral("5.12.2013"));
     EXPECT_EQ(info.filever_int, 2); // "5" followed by junk is no number
     EXPECT_EQ(info.usrname, QLatin1String("anna"));
     EXPECT_EQ(info.bg_color, 15217776);
-    EXPECT_FALSE(renderEntryInfo(info, QStringLiteral("5.12.2013")).contains(QLatin1String("bg_color")));
+    EXPECT_FALSE(
+        renderEntryInfo(info, QStringLiteral("5.12.2013")).contains(QLatin1String("bg_color")));
     for (const char *name : {"gen2.ini", "gen3.ini", "gen5.ini"}) {
         QFile g(QStringLiteral(LRVZQ_FIXTURES_DIR "entries/info/") + QLatin1String(name));
         ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << name;
@@ -171,9 +219,17 @@ TEST(DayFolder, NamesAndParses)
     EXPECT_EQ(dayFolderName(QDate(2013, 5, 12)), QLatin1String("5.12.2013"));
     EXPECT_EQ(dayFolderName(QDate(2009, 12, 1)), QLatin1String("12.1.2009"));
     const QList<DayCase> cases = {
-        {"5.12.2013", QDate(2013, 5, 12)}, {"12.1.2009", QDate(2009, 12, 1)},
-        {"05.012.2013", QDate(2013, 5, 12)}, {"13.1.2009", {}},  {"2.30.2010", {}},
-        {"5.12", {}},  {"a.b.c", {}}, {"5.12.2013.1", {}}, {"", {}}, {"+5.12.2013", {}}, {" 5.12.2013", {}},
+        {"5.12.2013", QDate(2013, 5, 12)},
+        {"12.1.2009", QDate(2009, 12, 1)},
+        {"05.012.2013", QDate(2013, 5, 12)},
+        {"13.1.2009", {}},
+        {"2.30.2010", {}},
+        {"5.12", {}},
+        {"a.b.c", {}},
+        {"5.12.2013.1", {}},
+        {"", {}},
+        {"+5.12.2013", {}},
+        {" 5.12.2013", {}},
     };
     for (const DayCase &c : cases)
         EXPECT_EQ(parseDayFolderName(QLatin1String(c.name)), c.date) << c.name;

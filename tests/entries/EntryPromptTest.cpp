@@ -4,8 +4,8 @@
 #include "tests/support/PromptLog.h"
 
 #include "entries/ui/EntryOpenFlow.h"
-#include "platform/ui/Prompt.h"
 #include "lang/Messages.h"
+#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -65,14 +65,17 @@ TEST_F(EntryPrompts_, AsksForEachFailedCheckInOrderThenOpens)
     OpenedDiary state;
     const EntryReadResult r = openEntryWithPrompts(nullptr, store, 0, kDay, &doc, state, prompts);
     EXPECT_EQ(r.status, EntryStatus::Ok);
-    EXPECT_EQ(asked, QList<PasswordReason>({PasswordReason::Owner, PasswordReason::Password, PasswordReason::Digest}));
+    EXPECT_EQ(asked, QList<PasswordReason>({PasswordReason::Owner, PasswordReason::Password,
+                                            PasswordReason::Digest}));
     EXPECT_TRUE(state.opened);
 }
 
 TEST_F(EntryPrompts_, CancelShowsTheMessageOfThePrompt)
 {
     EntryPrompts prompts;
-    prompts.ask = [](QWidget *, PasswordReason reason, const EntryInfo &) { return reason != PasswordReason::Owner; };
+    prompts.ask = [](QWidget *, PasswordReason reason, const EntryInfo &) {
+        return reason != PasswordReason::Owner;
+    };
     QTextDocument doc;
     OpenedDiary state;
     EntryReadResult r = openEntryWithPrompts(nullptr, store, 0, kDay, &doc, state, prompts);
@@ -81,7 +84,9 @@ TEST_F(EntryPrompts_, CancelShowsTheMessageOfThePrompt)
     EXPECT_FALSE(state.opened);
 
     PromptLog::clear();
-    prompts.ask = [](QWidget *, PasswordReason reason, const EntryInfo &) { return reason == PasswordReason::Owner; };
+    prompts.ask = [](QWidget *, PasswordReason reason, const EntryInfo &) {
+        return reason == PasswordReason::Owner;
+    };
     r = loadEntryIntoWithPrompts(nullptr, store, &doc, false, 0, kDay, prompts);
     EXPECT_EQ(r.reason, PasswordReason::Password);
     EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_OPENFAIL3)});
@@ -92,7 +97,10 @@ TEST_F(EntryPrompts_, SilentLoadNeverPrompts)
 {
     int asked = 0;
     EntryPrompts prompts;
-    prompts.ask = [&](QWidget *, PasswordReason, const EntryInfo &) { ++asked; return true; };
+    prompts.ask = [&](QWidget *, PasswordReason, const EntryInfo &) {
+        ++asked;
+        return true;
+    };
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("untouched"));
     // Owner and password fail for bob's entry; own entries with a damaged body fail the digests.
@@ -115,17 +123,19 @@ TEST_F(EntryPrompts_, EnterPW1AcceptsOnlyTheEntryPassword)
 {
     const EntryInfo info = store.readEntryInfo(kDay, 0).info;
     int recoveryAsked = 0;
-    const RecoveryDialogRunner recovery = [&](QWidget *, const QString &quest, const QString &answer, const QString &pw) {
-        ++recoveryAsked;
-        EXPECT_EQ(quest, QLatin1String("Dog?"));
-        EXPECT_EQ(answer, QLatin1String("Rex"));
-        EXPECT_EQ(pw, QLatin1String("pw-bob"));
-        return true;
-    };
+    const RecoveryDialogRunner recovery
+        = [&](QWidget *, const QString &quest, const QString &answer, const QString &pw) {
+              ++recoveryAsked;
+              EXPECT_EQ(quest, QLatin1String("Dog?"));
+              EXPECT_EQ(answer, QLatin1String("Rex"));
+              EXPECT_EQ(pw, QLatin1String("pw-bob"));
+              return true;
+          };
     bool stayedOpenAfterWrong = false;
     ModalDriver dialogs;
     dialogs.expect(QStringLiteral("enterPW1"), [&](QWidget *dialog) {
-        EXPECT_TRUE(dialog->findChild<QLabel *>("labelUsername")->text().endsWith(QLatin1String(" bob")));
+        EXPECT_TRUE(
+            dialog->findChild<QLabel *>("labelUsername")->text().endsWith(QLatin1String(" bob")));
         auto *edit = dialog->findChild<QLineEdit *>("editPassword");
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         QTest::keyClicks(edit, QStringLiteral("pw-anna"));
@@ -154,7 +164,9 @@ TEST_F(EntryPrompts_, EnterPW2HidesQuestionWithoutAnswerAndCancels)
     ModalDriver dialogs;
     dialogs.expect(QStringLiteral("enterPW2"), [](QWidget *dialog) {
         EXPECT_TRUE(dialog->findChild<QLabel *>("labelShowQuest")->isHidden());
-        EXPECT_TRUE(dialog->findChild<QLabel *>("labelDesc")->text().startsWith(QLatin1String("This entry might be damaged")));
+        EXPECT_TRUE(dialog->findChild<QLabel *>("labelDesc")
+                        ->text()
+                        .startsWith(QLatin1String("This entry might be damaged")));
         QTest::mouseClick(dialog->findChild<QPushButton *>("buttonCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(enterPW2(nullptr, PasswordPromptMode::DamagedBody, info, {}));

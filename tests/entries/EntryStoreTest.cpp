@@ -52,7 +52,8 @@ TEST_F(EntryStoreTest, SaveWritesEncryptedPairWithDigestsAndPrivateModes)
     EXPECT_EQ(entryfs::decryptBytes(encrypted), rtfBody(QStringLiteral("Hello")));
     // Only the two files remain: no plain or temporary file.
     EXPECT_EQ(filesBelow(anna.userdir + "5.12.2013/"), QStringList({"diary0.info", "diary0.zqd"}));
-    const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions rw
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     EXPECT_EQ(QFileInfo(body).permissions(), rw);
     EXPECT_EQ(QFileInfo(anna.userdir + "5.12.2013/diary0.info").permissions(), rw);
     EXPECT_EQ(QFileInfo(anna.userdir + "5.12.2013").permissions(),
@@ -78,7 +79,8 @@ TEST_F(EntryStoreTest, ResaveKeepsCreationTime)
     ASSERT_TRUE(store.openEntry(0, kDay, &doc, state).ok());
     store.setClock([] { return QDateTime(QDate(2021, 6, 7), QTime(8, 9)); });
     QString error;
-    ASSERT_TRUE(store.saveEntry(0, kDay, rtfBody(QStringLiteral("v2")), 16777215, -1, state, &error));
+    ASSERT_TRUE(
+        store.saveEntry(0, kDay, rtfBody(QStringLiteral("v2")), 16777215, -1, state, &error));
     const EntryInfo info = store.readEntryInfo(kDay, 0).info;
     EXPECT_EQ(info.creationDate, QDateTime(QDate(2020, 1, 2), QTime(3, 4)));
     EXPECT_EQ(info.lastSaved, QDateTime(QDate(2021, 6, 7), QTime(8, 9)));
@@ -166,9 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"own", "anna", "pw-anna", false, {}},
         CheckCase{"otherUserSamePassword", "bob", "pw-anna", false, {PasswordReason::Owner}},
         CheckCase{"otherPassword", "anna", "old", false, {PasswordReason::Password}},
-        CheckCase{"otherUserAndPassword", "bob", "pw-bob", false, {PasswordReason::Owner, PasswordReason::Password}},
+        CheckCase{"otherUserAndPassword",
+                  "bob",
+                  "pw-bob",
+                  false,
+                  {PasswordReason::Owner, PasswordReason::Password}},
         CheckCase{"damaged", "anna", "pw-anna", true, {PasswordReason::Digest}},
-        CheckCase{"everything", "bob", "pw-bob", true,
+        CheckCase{"everything",
+                  "bob",
+                  "pw-bob",
+                  true,
                   {PasswordReason::Owner, PasswordReason::Password, PasswordReason::Digest}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -182,7 +191,10 @@ TEST_F(EntryStoreTest, ImportedGenerationsOpen)
     gen2.comment = QStringLiteral("Lorvenda ZQ - Importierter Tagebucheintrag");
     gen2.title = QStringLiteral("not stored");
     QString error;
-    ASSERT_TRUE(store.storeEntryFiles(0, kDay, QByteArray("Gr\xfc\xdf" "e aus K\xf6ln\r\nZeile 2\r\n"), gen2, &error));
+    ASSERT_TRUE(store.storeEntryFiles(0, kDay,
+                                      QByteArray("Gr\xfc\xdf"
+                                                 "e aus K\xf6ln\r\nZeile 2\r\n"),
+                                      gen2, &error));
     // The import wizard: generation 3 with title.
     EntryInfo gen3 = gen2;
     gen3.filever_int = 3;
@@ -251,11 +263,13 @@ TEST_F(EntryStoreTest, BulkUpdatesRewriteOnlyOwnEntries)
     QList<int> progress;
     QString error;
     EntrySecretsUpdate password = EntrySecretsUpdate::password(store, QStringLiteral("new-pw"));
-    ASSERT_TRUE(password.prepare([&](int pos, int total) { progress.append(pos * 10 + total); }, &error));
+    ASSERT_TRUE(
+        password.prepare([&](int pos, int total) { progress.append(pos * 10 + total); }, &error));
     EXPECT_EQ(password.preparedCount(), 1);
     EXPECT_EQ(store.readEntryInfo(kDay, 0).info.usrpw, anna.userpw); // not yet in place
     ASSERT_TRUE(password.commit(&error)) << error.toStdString();
-    EntrySecretsUpdate question = EntrySecretsUpdate::question(store, QStringLiteral("Q2"), QStringLiteral("A2"));
+    EntrySecretsUpdate question
+        = EntrySecretsUpdate::question(store, QStringLiteral("Q2"), QStringLiteral("A2"));
     ASSERT_TRUE(question.prepare({}, &error));
     ASSERT_TRUE(question.commit(&error));
     EXPECT_EQ(progress, QList<int>({12, 22}));
@@ -268,7 +282,8 @@ TEST_F(EntryStoreTest, BulkUpdatesRewriteOnlyOwnEntries)
     EXPECT_EQ(mine.filever_int, 5);
     EXPECT_EQ(TempWorkdir::readFile(store.bodyPath(kDay, 0)), annaBodyBefore);
     EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 1)), bobInfoBefore);
-    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(QRegularExpression("\\.(tmp|new)$")), QStringList());
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(QRegularExpression("\\.(tmp|new)$")),
+              QStringList());
 }
 
 // Discarded, nothing changes; an entry that already carries the new secrets is not rewritten.
@@ -292,7 +307,8 @@ TEST_F(EntryStoreTest, DiscardedOrNeedlessSecretsUpdateLeavesTheFiles)
 TEST_F(EntryStoreTest, PlainTextsOfManyEntriesKeepOrderAndWithholdFailedChecks)
 {
     for (int i = 0; i < 40; ++i)
-        saveText(store, kDay.addDays(i % 7), i / 7, QStringLiteral("text %1").arg(i), QStringLiteral("T%1").arg(i));
+        saveText(store, kDay.addDays(i % 7), i / 7, QStringLiteral("text %1").arg(i),
+                 QStringLiteral("T%1").arg(i));
     LoggedInUser bob = anna;
     bob.username = QStringLiteral("bob");
     saveText(EntryStore(bob), kDay, 6, QStringLiteral("bob's"));
@@ -368,13 +384,12 @@ TEST_P(EntryDelete, RenumbersLaterEntries)
         EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(".del").size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, EntryDelete,
-    ::testing::Values(DeleteCase{"onlyEntryRemovesDay", 1, 0, {}, -1},
-                      DeleteCase{"firstOfThree", 3, 0, {"e1", "e2"}, 0},
-                      DeleteCase{"middleOfThree", 3, 1, {"e0", "e2"}, 1},
-                      DeleteCase{"lastOfThree", 3, 2, {"e0", "e1"}, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, EntryDelete,
+                         ::testing::Values(DeleteCase{"onlyEntryRemovesDay", 1, 0, {}, -1},
+                                           DeleteCase{"firstOfThree", 3, 0, {"e1", "e2"}, 0},
+                                           DeleteCase{"middleOfThree", 3, 1, {"e0", "e2"}, 1},
+                                           DeleteCase{"lastOfThree", 3, 2, {"e0", "e1"}, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EntryStoreTest, DeleteKeepsVideosAndDayFolderWithOtherFiles)
 {
@@ -403,7 +418,8 @@ TEST_F(EntryStoreTest, DeleteNeverRenamesOverAnExistingFile)
     entryfs::setFileStepHook({});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(dayBodies(store, kDay), QStringList({QString::fromLatin1(rtfBody("e0")), QString::fromLatin1(rtfBody("e1"))}));
+    EXPECT_EQ(dayBodies(store, kDay), QStringList({QString::fromLatin1(rtfBody("e0")),
+                                                   QString::fromLatin1(rtfBody("e1"))}));
     EXPECT_TRUE(QFileInfo::exists(store.attachmentFolderPath(kDay, 1) + "a.txt"));
     EXPECT_TRUE(QFileInfo(squatter).isDir());
 }
@@ -411,12 +427,14 @@ TEST_F(EntryStoreTest, DeleteNeverRenamesOverAnExistingFile)
 TEST_F(EntryStoreTest, CleanUpRemovesStaleTemporaries)
 {
     saveText(store, kDay, 0, QStringLiteral("x"));
-    work.writeFile(QStringLiteral("anna/5.12.2013/diary0.tmp"), "{\\rtf1 plain text left by an old version}");
+    work.writeFile(QStringLiteral("anna/5.12.2013/diary0.tmp"),
+                   "{\\rtf1 plain text left by an old version}");
     work.writeFile(QStringLiteral("anna/5.12.2013/diary3.zqd.tmp"), "half");
     work.writeFile(QStringLiteral("anna/5.12.2013/notes.tmp"), "not ours");
     QString report;
     EXPECT_EQ(store.cleanUpAfterCrash(&report), 2);
-    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)), QStringList({"diary0.info", "diary0.zqd", "notes.tmp"}));
+    EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)),
+              QStringList({"diary0.info", "diary0.zqd", "notes.tmp"}));
 }
 
 // A secrets change interrupted between prepare and commit: the login clean-up puts the waiting file
@@ -424,7 +442,7 @@ TEST_F(EntryStoreTest, CleanUpRemovesStaleTemporaries)
 struct WaitingCase
 {
     const char *name;
-    bool question;      // the change: question and answer "Q2"/"A2", or the password "pw-new"
+    bool question;       // the change: question and answer "Q2"/"A2", or the password "pw-new"
     const char *loginPw; // what the account held at the next login
     const char *loginQuest;
     const char *loginAnswer;
@@ -461,7 +479,8 @@ TEST_P(WaitingSecrets, LoginFinishesOrUndoesByTheAccount)
     const EntryStore store(login);
     QString report;
     EXPECT_EQ(store.cleanUpAfterCrash(&report), 1);
-    EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 0)), c.finished ? waiting : before) << report.toStdString();
+    EXPECT_EQ(TempWorkdir::readFile(store.infoPath(kDay, 0)), c.finished ? waiting : before)
+        << report.toStdString();
     EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)), QStringList({"diary0.info", "diary0.zqd"}));
 }
 

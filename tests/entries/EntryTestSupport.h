@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/support/TempWorkdir.h"
 #include "accounts/LoggedInUser.h"
 #include "entries/EntryFileOps.h"
 #include "entries/EntryStore.h"
+#include "tests/support/TempWorkdir.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -40,7 +40,8 @@ inline void saveText(const EntryStore &store, const QDate &date, int n, const QS
     OpenedDiary state;
     state.title = title;
     QString error;
-    ASSERT_TRUE(store.saveEntry(n, date, rtfBody(text), EntryInfo::DefaultBackground, -1, state, &error))
+    ASSERT_TRUE(
+        store.saveEntry(n, date, rtfBody(text), EntryInfo::DefaultBackground, -1, state, &error))
         << error.toStdString();
 }
 
@@ -61,8 +62,8 @@ inline QStringList filesBelow(const QString &dir)
 {
     QStringList out;
     const QDir d(dir);
-    for (const QFileInfo &fi : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                               QDir::Name)) {
+    for (const QFileInfo &fi :
+         d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isDir()) {
             for (const QString &sub : filesBelow(fi.absoluteFilePath()))
                 out.append(fi.fileName() + QLatin1Char('/') + sub);

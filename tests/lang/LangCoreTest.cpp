@@ -1,11 +1,11 @@
 #include "tests/lang/LangTestSupport.h"
 
-#include "startup/Startup.h"
 #include "lang/LangContext.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/TXMLIniFile.h"
 #include "lang/Translate.h"
+#include "startup/Startup.h"
 
 #include "platform/IniFile.h"
 
@@ -21,17 +21,17 @@ using lrvzq::test::TempWorkdir;
 
 namespace {
 
-const QByteArray kSample = QByteArrayLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ini>\n"
-    "  <section name=\"dlg\">\n"
-    "    <ident name=\"caption\">Anmeldung</ident>\n"
-    "    <ident name=\"marked\">no value was set until now</ident>\n"
-    "    <ident name=\"Upper\">Gross</ident>\n"
-    "    <ident name=\"amp\">A &amp; B &lt;c&gt;</ident>\n"
-    "  </section>\n"
-    "  <section name=\"other\"/>\n"
-    "</ini>\n");
+const QByteArray kSample
+    = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<ini>\n"
+                        "  <section name=\"dlg\">\n"
+                        "    <ident name=\"caption\">Anmeldung</ident>\n"
+                        "    <ident name=\"marked\">no value was set until now</ident>\n"
+                        "    <ident name=\"Upper\">Gross</ident>\n"
+                        "    <ident name=\"amp\">A &amp; B &lt;c&gt;</ident>\n"
+                        "  </section>\n"
+                        "  <section name=\"other\"/>\n"
+                        "</ini>\n");
 
 struct LookupCase
 {
@@ -52,7 +52,8 @@ TEST_P(LookupTable, ReturnsStoredTextOrDefault)
     fx.writeLang(QStringLiteral("en_UK"), kSample);
     const LookupCase &c = GetParam();
     LangContext::setLangDevMode(c.devMode);
-    EXPECT_EQ(translate(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("Default")),
+    EXPECT_EQ(translate(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                        QStringLiteral("Default")),
               QString::fromUtf8(c.expected));
     releaseLanguageFile();
 }
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"presentDev", "dlg", "caption", true, "Anmeldung"},
                       LookupCase{"missingKey", "dlg", "nothere", false, "Default"},
                       LookupCase{"missingSection", "nosuch", "caption", false, "Default"},
-                      LookupCase{"markerOutsideDev", "dlg", "marked", false, "no value was set until now"},
+                      LookupCase{"markerOutsideDev", "dlg", "marked", false,
+                                 "no value was set until now"},
                       LookupCase{"markerInDev", "dlg", "marked", true, "Default"},
                       LookupCase{"caseMatters", "dlg", "upper", false, "Default"},
                       LookupCase{"sectionCase", "DLG", "caption", false, "Default"},
@@ -131,7 +133,7 @@ TEST(LangFiles, WriteFailureIsReportedOncePerRun)
     QStringList reports;
     LangContext::setWriteFailureReporter([&](const QString &m) { reports << m; });
     LangContext::setLangDevMode(true);
-    translate("dlg", "caption", "x"); // the file is now cached
+    translate("dlg", "caption", "x");                  // the file is now cached
     ASSERT_TRUE(QDir(fx.langDir).removeRecursively()); // nowhere to write it back
     translate("dlg", "added", "y");
     releaseLanguageFile();
@@ -145,23 +147,28 @@ TEST(LangFiles, WriteFailureIsReportedOncePerRun)
 TEST(LangFiles, UnparsableFileStaysByteIdentical)
 {
     LangFixture fx;
-    const QByteArray broken = QByteArrayLiteral("<ini><section name=\"dlg\"><ident name=\"x\">Text</section>");
+    const QByteArray broken
+        = QByteArrayLiteral("<ini><section name=\"dlg\"><ident name=\"x\">Text</section>");
     const QString file = fx.writeLang(QStringLiteral("en_UK"), broken);
     LangContext::setLangDevMode(true);
     EXPECT_EQ(translate("dlg", "x", "Default"), QStringLiteral("Default"));
     loadMessages();
     releaseLanguageFile();
-    { TXMLIniFile direct(file); direct.WriteString("s", "k", "v"); }
+    {
+        TXMLIniFile direct(file);
+        direct.WriteString("s", "k", "v");
+    }
     EXPECT_EQ(TempWorkdir::readFile(file), broken);
 }
 
 TEST(LangFiles, EntityDeclarationsAreNotExpanded)
 {
     LangFixture fx;
-    fx.writeLang(QStringLiteral("en_UK"),
-                 "<?xml version=\"1.0\"?>\n<!DOCTYPE ini [<!ENTITY e SYSTEM \"file:///etc/hostname\">"
-                 "<!ENTITY a \"aaaaaaaaaa\">]>\n"
-                 "<ini><section name=\"s\"><ident name=\"k\">x&e;&a;y</ident></section></ini>");
+    fx.writeLang(
+        QStringLiteral("en_UK"),
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE ini [<!ENTITY e SYSTEM \"file:///etc/hostname\">"
+        "<!ENTITY a \"aaaaaaaaaa\">]>\n"
+        "<ini><section name=\"s\"><ident name=\"k\">x&e;&a;y</ident></section></ini>");
     EXPECT_EQ(translate("s", "k", "d"), QStringLiteral("xy"));
     releaseLanguageFile();
 }
@@ -201,7 +208,8 @@ TEST(LangCode, GerThenEngEndsInEnglishWhoeverLogsIn)
     EXPECT_EQ(getLangCode(), QStringLiteral("en_UK"));
 
     LangContext::setDefaultLangCode(parseCommandLine({"x", "-GER"}).defaultLangCode);
-    fx.writeLang("de_DE", "<ini><section name=\"s\"><ident name=\"k\">Deutsch</ident></section></ini>");
+    fx.writeLang("de_DE",
+                 "<ini><section name=\"s\"><ident name=\"k\">Deutsch</ident></section></ini>");
     EXPECT_EQ(translate("s", "k", "English"), QStringLiteral("Deutsch"));
     releaseLanguageFile();
 }
@@ -215,14 +223,16 @@ TEST(LangCode, ChangeIsWrittenOnlyToCurrentUsersIni)
     fx.writeLang("de_DE", "<ini/>");
 
     ASSERT_TRUE(changeLanguage("de_DE"));
-    EXPECT_EQ(IniFile(fx.userDir + "user.ini").readString("General", "langcode"), QStringLiteral("de_DE"));
+    EXPECT_EQ(IniFile(fx.userDir + "user.ini").readString("General", "langcode"),
+              QStringLiteral("de_DE"));
     EXPECT_EQ(TempWorkdir::readFile(bob + "user.ini"), bobBefore);
     // For the rest of the run every account sees the picked language.
     LangContext::setUserDir(bob);
     EXPECT_EQ(getLangCode(), QStringLiteral("de_DE"));
 }
 
-// Before anyone logs in there is no user folder: no user.ini of the current directory is read or written.
+// Before anyone logs in there is no user folder: no user.ini of the current directory is read or
+// written.
 TEST(LangCode, WithoutUserNoSettingsFileOfTheCurrentDirectory)
 {
     LangFixture fx;
@@ -269,10 +279,11 @@ TEST_P(HeaderPaths, FlagAndHelpDirStayInsideLanguagesFolder)
 {
     LangFixture fx;
     const QString v = QString::fromUtf8(GetParam().value);
-    fx.writeLang("en_UK", QStringLiteral("<ini><section name=\"general\"><ident name=\"flag\">%1</ident>"
-                                         "<ident name=\"helpdir\">%1</ident></section></ini>")
-                              .arg(v.toHtmlEscaped())
-                              .toUtf8());
+    fx.writeLang("en_UK",
+                 QStringLiteral("<ini><section name=\"general\"><ident name=\"flag\">%1</ident>"
+                                "<ident name=\"helpdir\">%1</ident></section></ini>")
+                     .arg(v.toHtmlEscaped())
+                     .toUtf8());
     const QString expected = QString::fromUtf8(GetParam().expected);
     EXPECT_EQ(getLangFlagFile(), fx.langDir + (expected.isEmpty() ? "flags/en_UK.png" : expected));
     QString help = expected.isEmpty() ? QStringLiteral("help/en_UK/") : expected;
@@ -284,8 +295,7 @@ TEST_P(HeaderPaths, FlagAndHelpDirStayInsideLanguagesFolder)
 INSTANTIATE_TEST_SUITE_P(Lang, HeaderPaths,
                          ::testing::Values(PathCase{"flags/x.png", "flags/x.png"},
                                            PathCase{"flags\\x.png", "flags/x.png"},
-                                           PathCase{"../x.png", ""},
-                                           PathCase{"help/../../x", ""},
+                                           PathCase{"../x.png", ""}, PathCase{"help/../../x", ""},
                                            PathCase{"/etc/passwd", ""},
                                            PathCase{"\\\\server\\share", ""},
                                            PathCase{"C:\\x.png", ""}));
@@ -373,7 +383,8 @@ TEST(Seeding, CopiesMissingAndKeepsNewerUserFiles)
     EXPECT_EQ(TempWorkdir::readFile(fx.langDir + "help/en_UK/2.html"), QByteArray("<p>2</p>"));
 
     // The user's copy is newer and has its own text for "a": kept, "c" from the update added.
-    fx.writeLang("en_UK", "<ini><section name=\"s\"><ident name=\"a\">Mine</ident></section></ini>");
+    fx.writeLang("en_UK",
+                 "<ini><section name=\"s\"><ident name=\"a\">Mine</ident></section></ini>");
     QFile f(fx.langDir + "en_UK.xml");
     f.open(QIODevice::ReadWrite);
     f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);

@@ -114,7 +114,8 @@ TEST_F(LangDialog, DownloadPageOffersOnlyLanguagesNotInstalled)
     QTest::mouseClick(dlg.installButton(), Qt::LeftButton);
     EXPECT_EQ(downloads.downloaded, (QStringList{"https://h/fr_FR.xml", fx.langDir + "fr_FR.xml"}));
     ASSERT_EQ(dlg.downloadList()->count(), 1);
-    EXPECT_EQ(dlg.downloadList()->item(0)->text(), QStringLiteral("Keine Sprachdateien verfügbar."));
+    EXPECT_EQ(dlg.downloadList()->item(0)->text(),
+              QStringLiteral("Keine Sprachdateien verfügbar."));
     EXPECT_FALSE(dlg.installButton()->isEnabled());
 }
 
@@ -151,7 +152,8 @@ TEST_F(LangDialog, LanguageMenuListsInstalledLanguagesAfterFixedItem)
     QMenu menu;
     int manageCalls = 0;
     QStringList picked;
-    fillLanguageMenu(&menu, [&] { ++manageCalls; }, [&](const QString &code) { picked << code; });
+    fillLanguageMenu(
+        &menu, [&] { ++manageCalls; }, [&](const QString &code) { picked << code; });
     const QList<QAction *> actions = menu.actions();
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Installierte Sprachen verwalten"));

@@ -36,7 +36,8 @@ public:
     static void copyTree(const QString &from, const QString &to)
     {
         QDir().mkpath(to);
-        for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &fi :
+             QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (fi.isDir())
                 copyTree(fi.filePath() + QLatin1Char('/'), to + fi.fileName() + QLatin1Char('/'));
             else

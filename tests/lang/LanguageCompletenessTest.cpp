@@ -15,13 +15,13 @@
 
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/LoginDialog.h"
-#include "document/AccountUseCases.h"
 #include "attachments/ui/Twaitcopy1.h"
+#include "document/AccountUseCases.h"
+#include "editing/ui/FindDialog.h"
 #include "mainwindow/InfoWindows.h"
 #include "mainwindow/SaveDialogs.h"
 #include "mainwindow/Tmain1.h"
 #include "mainwindow/Topen1.h"
-#include "editing/ui/FindDialog.h"
 #include "settings/ui/Tset1.h"
 
 #include <QApplication>
@@ -66,7 +66,8 @@ bool skippedDir(const QString &relative)
 {
     static const QStringList skipped{".git", "tests", "build", "third_party"};
     const QString first = relative.section(QLatin1Char('/'), 0, 0);
-    return skipped.contains(first) || first.startsWith(QLatin1String("build")) || first.startsWith('.');
+    return skipped.contains(first) || first.startsWith(QLatin1String("build"))
+           || first.startsWith('.');
 }
 
 // Every translate("section", "key", ...) of the sources whose first two arguments are literals.
@@ -86,7 +87,8 @@ QList<QPair<QString, QString>> scanSources()
         if (!f.open(QIODevice::ReadOnly))
             continue;
         static const QRegularExpression lineComment(QStringLiteral(R"re((^|\s)//[^\n]*)re"));
-        const QString text = QString::fromUtf8(f.readAll()).replace(lineComment, QStringLiteral("\\1"));
+        const QString text
+            = QString::fromUtf8(f.readAll()).replace(lineComment, QStringLiteral("\\1"));
         for (auto m = call.globalMatch(text); m.hasNext();) {
             const auto match = m.next();
             found.append({match.captured(1), match.captured(2)});
@@ -134,12 +136,51 @@ TEST(LanguageCompleteness, BothShippedFilesHoldTheSameKeys)
 TEST(LanguageCompleteness, GermanTextsAreTranslated)
 {
     // Texts that are the same in both languages.
-    static const QSet<QString> allowed{
-        "OK", "Byte", "KByte", "MB", "GB", "TB", "Name:", "Version:", "Lorvenda ZQ", "Jan", "Feb",
-        "Apr", "Mai", "Aug", "Nov", "Sept", "E-Mail", "Online", "Start", "Status", "Text", "Design",
-        "Backup", "Info", "Version", "Name", "Login", "Logout", "Hilfe", "PDF", "RTF", "HTML", "ZIP",
-        "1.0.0", "Import / Export", "Lorvenda Legacy", "Internet", "Audio", "Smileys", "Video",
-        "Avatar", "Pause", "Filter", "API:", ""};
+    static const QSet<QString> allowed{"OK",
+                                       "Byte",
+                                       "KByte",
+                                       "MB",
+                                       "GB",
+                                       "TB",
+                                       "Name:",
+                                       "Version:",
+                                       "Lorvenda ZQ",
+                                       "Jan",
+                                       "Feb",
+                                       "Apr",
+                                       "Mai",
+                                       "Aug",
+                                       "Nov",
+                                       "Sept",
+                                       "E-Mail",
+                                       "Online",
+                                       "Start",
+                                       "Status",
+                                       "Text",
+                                       "Design",
+                                       "Backup",
+                                       "Info",
+                                       "Version",
+                                       "Name",
+                                       "Login",
+                                       "Logout",
+                                       "Hilfe",
+                                       "PDF",
+                                       "RTF",
+                                       "HTML",
+                                       "ZIP",
+                                       "1.0.0",
+                                       "Import / Export",
+                                       "Lorvenda Legacy",
+                                       "Internet",
+                                       "Audio",
+                                       "Smileys",
+                                       "Video",
+                                       "Avatar",
+                                       "Pause",
+                                       "Filter",
+                                       "API:",
+                                       ""};
     static const QSet<QString> allowedSections{"general"};
     TXMLIniFile en(shippedFile("en_UK"));
     TXMLIniFile de(shippedFile("de_DE"));
@@ -149,8 +190,10 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
             continue;
         for (const QString &key : de.ReadSection(section)) {
             const QString text = de.ReadString(section, key, {});
-            const bool hasLetters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-            if (hasLetters && text == en.ReadString(section, key, {}) && !allowed.contains(text.trimmed()))
+            const bool hasLetters
+                = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+            if (hasLetters && text == en.ReadString(section, key, {})
+                && !allowed.contains(text.trimmed()))
                 same << section + "/" + key + " = \"" + text + "\"";
         }
     }
@@ -164,8 +207,7 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
 using DialogRun = std::function<void()>;
 
 // Shows a window once (its texts load when shown) and closes it.
-template<typename W>
-void showOnce(W &window)
+template<typename W> void showOnce(W &window)
 {
     window.show();
     QApplication::processEvents();
@@ -173,8 +215,7 @@ void showOnce(W &window)
 }
 
 // A window type built from the arguments and shown once.
-template<typename W, typename... Args>
-DialogRun shown(Args... args)
+template<typename W, typename... Args> DialogRun shown(Args... args)
 {
     return [=]() mutable {
         W window(args...);
@@ -224,14 +265,13 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
          [] {
              installLanguageUi();
              ui::Prompt::queueAnswer(QMessageBox::Yes);
-             (void)ui::Prompt::message(nullptr, QMessageBox::Question, "?",
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                                           | QMessageBox::Ok | QMessageBox::YesToAll
-                                           | QMessageBox::NoToAll | QMessageBox::Close
-                                           | QMessageBox::Abort | QMessageBox::Retry
-                                           | QMessageBox::Ignore | QMessageBox::Save
-                                           | QMessageBox::Discard | QMessageBox::Help
-                                           | QMessageBox::Apply);
+             (void)ui::Prompt::message(
+                 nullptr, QMessageBox::Question, "?",
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok
+                     | QMessageBox::YesToAll | QMessageBox::NoToAll | QMessageBox::Close
+                     | QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore
+                     | QMessageBox::Save | QMessageBox::Discard | QMessageBox::Help
+                     | QMessageBox::Apply);
              ui::Prompt::setButtonTextProvider({});
              LangContext::setWriteFailureReporter({});
          }},
@@ -247,7 +287,8 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
         {"new user", [] { shown<ui::TnewUser1>(workingDir(), QString(), QString(), nullptr)(); }},
         {"security question of a new account", shown<ui::TquestDialog>(QString(), nullptr)},
         {"recover password",
-         shown<ui::TrecPW1>(QString(), QStringLiteral("Pet?"), QStringLiteral("Rex"), QStringLiteral("pw"), nullptr)},
+         shown<ui::TrecPW1>(QString(), QStringLiteral("Pet?"), QStringLiteral("Rex"),
+                            QStringLiteral("pw"), nullptr)},
         {"change password",
          [] {
              const AccountSecretChanges secrets(workingDir());
@@ -271,14 +312,15 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              ui::TchangeAvatar1 dlg(QString(), someUser());
              showOnce(dlg);
          }},
-        {"ask on leave", [] { shown<TsaveAsk1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
-        {"save decision", [] { shown<Tsavedialog1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
+        {"ask on leave",
+         [] { shown<TsaveAsk1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
+        {"save decision",
+         [] { shown<Tsavedialog1>(static_cast<QWidget *>(nullptr), userDir(), QString())(); }},
         {"save at date", shown<Tsaveentryas1>(static_cast<QWidget *>(nullptr), QString())},
         {"open entry", shown<Topen1>(static_cast<QWidget *>(nullptr), diaryResults{}, QString())},
         {"entry information", shown<TentryInfo1>(static_cast<QWidget *>(nullptr))},
-        {"about",
-         shown<Tabout>(static_cast<QWidget *>(nullptr), QString(), QStringLiteral("1.0.0"), QStringLiteral("1"),
-                       Tabout::Links{})},
+        {"about", shown<Tabout>(static_cast<QWidget *>(nullptr), QString(), QStringLiteral("1.0.0"),
+                                QStringLiteral("1"), Tabout::Links{})},
         {"settings",
          [] {
              SettingsContext context;
@@ -325,7 +367,8 @@ TEST(LanguageCompleteness, DialogsAddNoKeyInDevelopmentMode)
         }
     }
     ui::Prompt::clearQueue();
-    EXPECT_TRUE(added.isEmpty()) << "Keys added by development mode:\n" << added.join('\n').toStdString();
+    EXPECT_TRUE(added.isEmpty()) << "Keys added by development mode:\n"
+                                 << added.join('\n').toStdString();
 }
 
 } // namespace

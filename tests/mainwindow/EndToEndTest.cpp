@@ -96,19 +96,22 @@ TEST_F(MainWindowFixture, Screenshots)
     {
         // A formatted entry on a tinted page, as the formatting page would leave it.
         QTextDocument doc;
-        doc.setHtml(QStringLiteral("<p><b>Rain all afternoon.</b></p><p>Read <i>two chapters</i> and wrote "
-                                   "<span style='color:#1f5fa8'>letters</span> to <u>Grandma</u>.</p>"
-                                   "<ul><li>tea</li><li>blanket</li></ul>"));
+        doc.setHtml(
+            QStringLiteral("<p><b>Rain all afternoon.</b></p><p>Read <i>two chapters</i> and wrote "
+                           "<span style='color:#1f5fa8'>letters</span> to <u>Grandma</u>.</p>"
+                           "<ul><li>tea</li><li>blanket</li></ul>"));
         RichText::setPageColor(&doc, QColor(255, 250, 225));
         OpenedDiary state;
         state.title = QStringLiteral("Rainy afternoon");
         QString error;
-        ASSERT_TRUE(EntryStore(user).saveEntry(1, D1, doc, -1, state, &error)) << error.toStdString();
+        ASSERT_TRUE(EntryStore(user).saveEntry(1, D1, doc, -1, state, &error))
+            << error.toStdString();
     }
     storeEntry(D1.addDays(3), 0, QStringLiteral("x"));
     for (const char *code : {"en_UK", "de_DE"}) {
         w.reset();
-        LangContext::configure(QStringLiteral(LRVZQ_DATA_DIR "lang/"), user.userdir, QLatin1String(code));
+        LangContext::configure(QStringLiteral(LRVZQ_DATA_DIR "lang/"), user.userdir,
+                               QLatin1String(code));
         loadMessages();
         QLocale::setDefault(QLocale(QLatin1String(code)));
         w = std::make_unique<Tmain1>();

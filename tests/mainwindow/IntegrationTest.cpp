@@ -1,9 +1,9 @@
 // The main window with its plugged-in parts: editing commands, settings dialog, languages.
 #include "tests/mainwindow/MainWindowFixture.h"
 
-#include "mainwindow/Ribbon.h"
 #include "editing/ui/EditingCommands.h"
 #include "editing/ui/FormattingPage.h"
+#include "mainwindow/Ribbon.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
 
@@ -31,11 +31,14 @@ protected:
         w->hide();
         w = std::make_unique<Tmain1>();
         w->document().dirs().workingdir = working;
-        w->entryPrompts().ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
+        w->entryPrompts().ask
+            = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
     }
     editing::FormattingPage *formatting() const
     {
-        return w->ribbon()->page(QStringLiteral("tab_textformatting"))->findChild<editing::FormattingPage *>();
+        return w->ribbon()
+            ->page(QStringLiteral("tab_textformatting"))
+            ->findChild<editing::FormattingPage *>();
     }
     void showFormattingPage()
     {
@@ -104,10 +107,12 @@ TEST_P(EntryKeys, FireOnceWithTheCaretInTheEditor)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EntryKeys,
-    ::testing::Values(KeyCase{"Save", Qt::Key_S, &EditingCommands::saveRequested, &Tmain1::saveAction},
-                      KeyCase{"New", Qt::Key_N, &EditingCommands::newEntryRequested, &Tmain1::newAction},
-                      KeyCase{"Open", Qt::Key_O, &EditingCommands::openEntryRequested, &Tmain1::openAction},
-                      KeyCase{"Delete", Qt::Key_D, &EditingCommands::deleteEntryRequested, &Tmain1::deleteAction}),
+    ::testing::Values(
+        KeyCase{"Save", Qt::Key_S, &EditingCommands::saveRequested, &Tmain1::saveAction},
+        KeyCase{"New", Qt::Key_N, &EditingCommands::newEntryRequested, &Tmain1::newAction},
+        KeyCase{"Open", Qt::Key_O, &EditingCommands::openEntryRequested, &Tmain1::openAction},
+        KeyCase{"Delete", Qt::Key_D, &EditingCommands::deleteEntryRequested,
+                &Tmain1::deleteAction}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Formatting reaches the stored entry.
@@ -192,14 +197,16 @@ TEST_F(IntegrationFixture, GermanRunShowsGermanFormattingPageAndSwitchesBack)
 {
     const QString langDir = LangContext::langFilesDir();
     for (const char *code : {"de_DE", "en_UK"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LRVZQ_DATA_DIR "lang/") + code + ".xml", langDir + code + ".xml"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LRVZQ_DATA_DIR "lang/") + code + ".xml",
+                                langDir + code + ".xml"));
     LangContext::setDefaultLangCode(QStringLiteral("de_DE"));
     renewWindow();
     w->buildLanguageMenu();
     login();
 
     Ribbon *ribbon = w->ribbon();
-    EXPECT_EQ(ribbon->tabText(ribbon->pageIndex(QStringLiteral("tab_textformatting"))), QStringLiteral("Formatieren"));
+    EXPECT_EQ(ribbon->tabText(ribbon->pageIndex(QStringLiteral("tab_textformatting"))),
+              QStringLiteral("Formatieren"));
     EXPECT_EQ(formatting()->BoldButton->toolTip(), QStringLiteral("Fett"));
     EXPECT_EQ(commands()->RichEditCopyOut->text(), QStringLiteral("Kopieren"));
     EXPECT_EQ(commands()->AdvPasteAction1->text(), QStringLiteral("Einfügen"));

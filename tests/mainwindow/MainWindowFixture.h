@@ -5,12 +5,12 @@
 #include "tests/support/TempWorkdir.h"
 
 #include "entries/EntryBody.h"
-#include "mainwindow/DiaryCalendar.h"
-#include "mainwindow/Tmain1.h"
-#include <QToolBox>
-#include "platform/ui/Prompt.h"
 #include "lang/LangContext.h"
 #include "lang/Messages.h"
+#include "mainwindow/DiaryCalendar.h"
+#include "mainwindow/Tmain1.h"
+#include "platform/ui/Prompt.h"
+#include <QToolBox>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,7 +66,8 @@ protected:
         LangContext::configure(tmp.mkdir(QStringLiteral("lang/")), user.userdir);
         w = std::make_unique<Tmain1>();
         w->document().dirs().workingdir = working;
-        w->entryPrompts().ask = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
+        w->entryPrompts().ask
+            = [this](QWidget *, PasswordReason, const EntryInfo &) { return passwordAnswer; };
     }
     void TearDown() override
     {
@@ -103,7 +104,8 @@ protected:
     {
         EntryStore store(user);
         EntryReadResult r = store.readEntry(day, n);
-        return r.ok() ? entrybody::plainText(r.body).trimmed() : QStringLiteral("<%1>").arg(int(r.status));
+        return r.ok() ? entrybody::plainText(r.body).trimmed()
+                      : QStringLiteral("<%1>").arg(int(r.status));
     }
     int count(const QDate &day) const { return EntryStore(user).countEntriesOfDay(day); }
 
@@ -117,7 +119,8 @@ protected:
     }
     void key(QKeyCombination keyCombo)
     {
-        QApplication::setActiveWindow(w.get()); // a closed dialog may have taken the activation along
+        QApplication::setActiveWindow(
+            w.get()); // a closed dialog may have taken the activation along
         QTest::keyClick(w->editor(), keyCombo.key(), keyCombo.keyboardModifiers());
     }
     void type(const QString &text)
@@ -132,7 +135,8 @@ protected:
         w->sidePane()->setCurrentIndex(Tmain1::PageDayList);
         QApplication::processEvents();
         QListWidget *list = w->dayList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
     }
     QString editorText() const { return w->editor()->toPlainText().trimmed(); }
     bool isOpened() const { return w->document().openeddiary().opened; }

@@ -115,7 +115,8 @@ TEST_F(MainWindowFixture, SaveWhoseInformationFileFailsIsAFailedSave)
     pickDay(D1);
     type(QStringLiteral("text"));
     entryfs::setFileStepHook([](entryfs::FileStep step, const QString &path) {
-        return !(step == entryfs::FileStep::WriteFile && path.endsWith(QStringLiteral(".info.tmp")));
+        return !(step == entryfs::FileStep::WriteFile
+                 && path.endsWith(QStringLiteral(".info.tmp")));
     });
     key(Qt::CTRL | Qt::Key_S);
     entryfs::setFileStepHook({});
@@ -154,9 +155,8 @@ TEST_P(LeaveTable, AskOnLeaveOutcome)
     ASSERT_TRUE(isChanged());
 
     const char *option = c.outcome == Outcome::Discard ? "RadioButton1" : "RadioButton2";
-    answers.expect(QStringLiteral("TsaveAsk1"), c.outcome == Outcome::Cancel
-                                                     ? choose(nullptr, "CloseButton")
-                                                     : choose(option));
+    answers.expect(QStringLiteral("TsaveAsk1"),
+                   c.outcome == Outcome::Cancel ? choose(nullptr, "CloseButton") : choose(option));
     QDate expectedDay = D1;
     int expectedEntry = 1;
     QString expectedText;
@@ -211,24 +211,27 @@ TEST_P(LeaveTable, AskOnLeaveOutcome)
     EXPECT_TRUE(isOpened());
     EXPECT_FALSE(isChanged());
     EXPECT_EQ(editorText(), expectedText);
-    EXPECT_EQ(storedText(D1, 1), c.outcome == Outcome::Save ? QStringLiteral("two X") : QStringLiteral("two"));
+    EXPECT_EQ(storedText(D1, 1),
+              c.outcome == Outcome::Save ? QStringLiteral("two X") : QStringLiteral("two"));
     EXPECT_EQ(count(D1), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LeaveTable,
-    ::testing::Values(LeaveCase{Command::Next, Outcome::Discard}, LeaveCase{Command::Next, Outcome::Save},
-                      LeaveCase{Command::Next, Outcome::Cancel}, LeaveCase{Command::Back, Outcome::Discard},
-                      LeaveCase{Command::Back, Outcome::Save}, LeaveCase{Command::Back, Outcome::Cancel},
-                      LeaveCase{Command::Calendar, Outcome::Discard},
-                      LeaveCase{Command::Calendar, Outcome::Save},
-                      LeaveCase{Command::Calendar, Outcome::Cancel},
-                      LeaveCase{Command::DayList, Outcome::Discard},
-                      LeaveCase{Command::DayList, Outcome::Save},
-                      LeaveCase{Command::DayList, Outcome::Cancel},
-                      LeaveCase{Command::OpenDialog, Outcome::Discard},
-                      LeaveCase{Command::OpenDialog, Outcome::Save},
-                      LeaveCase{Command::OpenDialog, Outcome::Cancel}));
+INSTANTIATE_TEST_SUITE_P(Rows, LeaveTable,
+                         ::testing::Values(LeaveCase{Command::Next, Outcome::Discard},
+                                           LeaveCase{Command::Next, Outcome::Save},
+                                           LeaveCase{Command::Next, Outcome::Cancel},
+                                           LeaveCase{Command::Back, Outcome::Discard},
+                                           LeaveCase{Command::Back, Outcome::Save},
+                                           LeaveCase{Command::Back, Outcome::Cancel},
+                                           LeaveCase{Command::Calendar, Outcome::Discard},
+                                           LeaveCase{Command::Calendar, Outcome::Save},
+                                           LeaveCase{Command::Calendar, Outcome::Cancel},
+                                           LeaveCase{Command::DayList, Outcome::Discard},
+                                           LeaveCase{Command::DayList, Outcome::Save},
+                                           LeaveCase{Command::DayList, Outcome::Cancel},
+                                           LeaveCase{Command::OpenDialog, Outcome::Discard},
+                                           LeaveCase{Command::OpenDialog, Outcome::Save},
+                                           LeaveCase{Command::OpenDialog, Outcome::Cancel}));
 
 TEST_F(MainWindowFixture, LeavingStopsWhenTheSaveIsCancelledInTheSaveDecision)
 {
@@ -428,7 +431,8 @@ TEST(OpenDialog, EqualCaptionsOpenTheRowThatWasChosen)
     Topen1 filtered(nullptr, diaries);
     QTest::keyClicks(filtered.filterEdit(), QStringLiteral("MAY 2013"));
     ASSERT_EQ(filtered.list()->count(), 3);
-    EXPECT_EQ(filtered.list()->item(0)->text(), QStringLiteral("12 May 2013, 1st entry")); // found order
+    EXPECT_EQ(filtered.list()->item(0)->text(),
+              QStringLiteral("12 May 2013, 1st entry")); // found order
     EXPECT_FALSE(filtered.openButton()->isEnabled());
 }
 
@@ -442,7 +446,8 @@ TEST_F(MainWindowFixture, OpenWithoutEntriesTellsTheUser)
 TEST_F(MainWindowFixture, AskOnLeavePresetOutsideItsRangeSelectsNothing)
 {
     IniFile ini(user.userdir + QStringLiteral("user.ini"));
-    ASSERT_TRUE(ini.writeInteger(QStringLiteral("General"), QStringLiteral("defaultSaveDialog2"), 7));
+    ASSERT_TRUE(
+        ini.writeInteger(QStringLiteral("General"), QStringLiteral("defaultSaveDialog2"), 7));
     TsaveAsk1 dialog(nullptr, user.userdir);
     EXPECT_FALSE(dialog.discardOption()->isChecked());
     EXPECT_FALSE(dialog.saveOption()->isChecked());
@@ -485,9 +490,9 @@ TEST_P(CloseRules, ClosingWithUnsavedChanges)
     else if (answer == QLatin1String("No"))
         ui::Prompt::queueAnswer(QMessageBox::No);
     else if (!answer.isEmpty())
-        answers.expect(QStringLiteral("Tsavedialog1"),
-                       answer == QLatin1String("cancel") ? choose(nullptr, "CloseButton")
-                                                         : choose(c.answer));
+        answers.expect(QStringLiteral("Tsavedialog1"), answer == QLatin1String("cancel")
+                                                           ? choose(nullptr, "CloseButton")
+                                                           : choose(c.answer));
     const bool closed = w->close();
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(storedText(D1, 0), QLatin1String(c.storedAfter));
@@ -495,13 +500,13 @@ TEST_P(CloseRules, ClosingWithUnsavedChanges)
     EXPECT_EQ(ini.sectionExists(QStringLiteral("lastDiary")), c.opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, CloseRules,
-    ::testing::Values(CloseCase{false, true, "Yes", true, "old"}, CloseCase{false, true, "No", false, "old"},
-                      CloseCase{true, true, "RadioButton2", true, "old more"},
-                      CloseCase{true, true, "RadioButton3", true, "old"},
-                      CloseCase{true, true, "cancel", false, "old"},
-                      CloseCase{true, false, "", true, "old"}));
+INSTANTIATE_TEST_SUITE_P(Rules, CloseRules,
+                         ::testing::Values(CloseCase{false, true, "Yes", true, "old"},
+                                           CloseCase{false, true, "No", false, "old"},
+                                           CloseCase{true, true, "RadioButton2", true, "old more"},
+                                           CloseCase{true, true, "RadioButton3", true, "old"},
+                                           CloseCase{true, true, "cancel", false, "old"},
+                                           CloseCase{true, false, "", true, "old"}));
 
 TEST_F(MainWindowFixture, ClosingUnchangedEntryNeedsNoQuestion)
 {

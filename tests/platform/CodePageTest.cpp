@@ -21,7 +21,8 @@ TEST(CodePage, Windows1252RoundTripsItsWholeRange)
 TEST(CodePage, UnrepresentableTextIsReportedNotSilentlyLost)
 {
     bool lossless = true;
-    EXPECT_EQ(CodePage::encode(QString::fromUtf8("a日b"), &lossless, "windows-1252"), QByteArray("a?b"));
+    EXPECT_EQ(CodePage::encode(QString::fromUtf8("a日b"), &lossless, "windows-1252"),
+              QByteArray("a?b"));
     EXPECT_FALSE(lossless);
     EXPECT_FALSE(CodePage::canEncode(QString::fromUtf8("Пароль"), "windows-1252"));
     EXPECT_TRUE(CodePage::canEncode(QString::fromUtf8("Passwort€ä"), "windows-1252"));

@@ -1,5 +1,5 @@
-#include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/CodePage.h"
 
 #include "tests/support/TempWorkdir.h"
 
@@ -43,17 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IniReadTest,
     ::testing::Values(
         ReadCase{"[Main]\r\nvalue=1\r\n", "Main", "value", 7, 1, false, true},
-        ReadCase{"[Main]\r\nvalue=0\r\n", "main", "VALUE", 7, 0, true, false},        // any case
-        ReadCase{"[Main]\r\nvalue=5\r\n", "MAIN", "value", 7, 5, false, true},        // non-zero is true
+        ReadCase{"[Main]\r\nvalue=0\r\n", "main", "VALUE", 7, 0, true, false}, // any case
+        ReadCase{"[Main]\r\nvalue=5\r\n", "MAIN", "value", 7, 5, false, true}, // non-zero is true
         ReadCase{"[Main]\r\nvalue=-3\r\n", "Main", "value", 7, -3, false, true},
-        ReadCase{"[Main]\r\nvalue=abc\r\n", "Main", "value", 7, 7, true, true},       // unparsable
+        ReadCase{"[Main]\r\nvalue=abc\r\n", "Main", "value", 7, 7, true, true}, // unparsable
         ReadCase{"[Main]\r\nvalue=12abc\r\n", "Main", "value", 7, 7, false, false},
         ReadCase{"[Main]\r\nvalue=\r\n", "Main", "value", 7, 7, true, true},
-        ReadCase{"[Main]\r\nother=1\r\n", "Main", "value", 7, 7, false, false},       // missing key
-        ReadCase{"[Other]\r\nvalue=1\r\n", "Main", "value", 7, 7, false, false},      // missing section
-        ReadCase{"", "Main", "value", 9, 9, true, true},                              // empty file
-        ReadCase{"[Main]\nvalue = 0x10 \n", "Main", "value", 7, 16, false, true},    // LF, spaces, hex
-        ReadCase{"[Main]\nvalue=$1f\n", "Main", "value", 7, 31, false, true},        // Delphi hex
+        ReadCase{"[Main]\r\nother=1\r\n", "Main", "value", 7, 7, false, false},   // missing key
+        ReadCase{"[Other]\r\nvalue=1\r\n", "Main", "value", 7, 7, false, false},  // missing section
+        ReadCase{"", "Main", "value", 9, 9, true, true},                          // empty file
+        ReadCase{"[Main]\nvalue = 0x10 \n", "Main", "value", 7, 16, false, true}, // LF, spaces, hex
+        ReadCase{"[Main]\nvalue=$1f\n", "Main", "value", 7, 31, false, true},     // Delphi hex
         ReadCase{"[Main]\nvalue=3000000000\n", "Main", "value", 7, 7, false, true})); // beyond int
 
 TEST(IniFile, MissingFileGivesDefaultsAndWriteCreatesIt)
@@ -74,13 +74,16 @@ TEST(IniFile, MissingFileGivesDefaultsAndWriteCreatesIt)
 TEST(IniFile, WritesKeepCommentsOrderAndOtherSections)
 {
     TempWorkdir dir;
-    const QString path = dir.writeFile("a.ini", "; comment\r\n[One]\r\nb=2\r\na=1\r\n\r\n[Two]\r\nc=3\r\n");
+    const QString path
+        = dir.writeFile("a.ini", "; comment\r\n[One]\r\nb=2\r\na=1\r\n\r\n[Two]\r\nc=3\r\n");
     IniFile ini(path);
     ASSERT_TRUE(ini.writeString("one", "A", "10"));
     ASSERT_TRUE(ini.writeString("One", "d", "4"));
     ASSERT_TRUE(ini.writeString("Three", "e", "5"));
-    EXPECT_EQ(TempWorkdir::readFile(path),
-              QByteArray("; comment\r\n[One]\r\nb=2\r\nA=10\r\nd=4\r\n\r\n[Two]\r\nc=3\r\n[Three]\r\ne=5\r\n"));
+    EXPECT_EQ(
+        TempWorkdir::readFile(path),
+        QByteArray(
+            "; comment\r\n[One]\r\nb=2\r\nA=10\r\nd=4\r\n\r\n[Two]\r\nc=3\r\n[Three]\r\ne=5\r\n"));
     EXPECT_EQ(ini.readSections(), QStringList({"One", "Two", "Three"}));
     EXPECT_EQ(ini.readSection("one"), QStringList({"b", "A", "d"}));
     ASSERT_TRUE(ini.deleteKey("one", "b"));
@@ -104,11 +107,14 @@ TEST(IniFile, ValuesWithEdgeSpacesOrQuotesReadBackAsWritten)
 {
     TempWorkdir dir;
     IniFile ini(dir.path() + "q.ini");
-    for (const QString &value : {QString(" abc"), QString("abc "), QString("\"quoted\""), QString("'single'"),
-                                 QString("\""), QString("a\"b\""), QString("\"\""), QString("plain")}) {
+    for (const QString &value :
+         {QString(" abc"), QString("abc "), QString("\"quoted\""), QString("'single'"),
+          QString("\""), QString("a\"b\""), QString("\"\""), QString("plain")}) {
         ASSERT_TRUE(ini.writeString("s", "k", value));
         EXPECT_EQ(ini.readString("s", "k"), value) << value.toStdString();
-        EXPECT_EQ(IniFile::lookup(IniFile::splitLines(QString::fromLatin1(TempWorkdir::readFile(ini.path()))), "s", "k"),
+        EXPECT_EQ(IniFile::lookup(
+                      IniFile::splitLines(QString::fromLatin1(TempWorkdir::readFile(ini.path()))),
+                      "s", "k"),
                   value);
     }
     // Plain values stay unquoted, as the Windows programs wrote them.
@@ -123,11 +129,13 @@ TEST(IniFile, EightBitFilesUseTheCodePageAndUtf8FilesUtf8)
 
     IniFile out(dir.path() + "out.ini");
     ASSERT_TRUE(out.writeString("s", "name", QString::fromUtf8("Größe")));
-    EXPECT_EQ(TempWorkdir::readFile(out.path()), QByteArray("[s]\r\nname=Gr\xf6\xdf" "e\r\n"));
+    EXPECT_EQ(TempWorkdir::readFile(out.path()), QByteArray("[s]\r\nname=Gr\xf6\xdf"
+                                                            "e\r\n"));
 
     IniFile utf(dir.path() + "utf.ini", IniEncoding::Utf8);
     ASSERT_TRUE(utf.writeString("s", "name", QString::fromUtf8("日記")));
-    EXPECT_EQ(TempWorkdir::readFile(utf.path()), QByteArray("[s]\r\nname=\xe6\x97\xa5\xe8\xa8\x98\r\n"));
+    EXPECT_EQ(TempWorkdir::readFile(utf.path()),
+              QByteArray("[s]\r\nname=\xe6\x97\xa5\xe8\xa8\x98\r\n"));
 }
 
 TEST(IniFile, AtomicWriteLeavesNoTemporaryFilesAndKeepsPermissions)

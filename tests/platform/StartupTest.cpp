@@ -1,6 +1,6 @@
-#include "startup/DirectorySet.h"
 #include "startup/Startup.h"
 #include "platform/IniFile.h"
+#include "startup/DirectorySet.h"
 
 #include "tests/support/TempWorkdir.h"
 
@@ -36,7 +36,8 @@ TEST(WorkingDirectory, LayoutsAreTriedInOrder)
     EXPECT_EQ(dirs.dBookDir, dirs.curdir + "dBooks/");
 
     // newpath.ini wins over the portable marker.
-    t.writeFile("prog/newpath.ini", QByteArray("[general]\r\nworkingDir=") + (t.path() + "moved").toUtf8() + "\r\n");
+    t.writeFile("prog/newpath.ini",
+                QByteArray("[general]\r\nworkingDir=") + (t.path() + "moved").toUtf8() + "\r\n");
     ASSERT_TRUE(resolveWorkingDirectories(dirs, &layout));
     EXPECT_EQ(layout, DirectoryLayout::Relocated);
     EXPECT_EQ(dirs.workingdir, t.path() + "moved/");
@@ -83,7 +84,8 @@ TEST(WorkingDirectory, ProgramFoldersAndPrivateScratch)
     EXPECT_EQ(dirs.lrvzqdir, dirs.curdir);
     ASSERT_FALSE(dirs.tempdir.isEmpty());
     EXPECT_TRUE(dirs.tempdir.endsWith('/'));
-    EXPECT_EQ(QFile::permissions(dirs.tempdir) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(dirs.tempdir)
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
 
@@ -121,7 +123,8 @@ TEST(CommandLine, LaterLanguageSwitchWinsAndCaseMatters)
     EXPECT_EQ(parseCommandLine({"-GER", "-ENG"}).defaultLangCode, "en_UK");
     EXPECT_EQ(parseCommandLine({"-ENG", "-GER"}).defaultLangCode, "de_DE");
     EXPECT_EQ(parseCommandLine({"-ger"}).defaultLangCode, "");
-    const CommandLineOptions o = parseCommandLine({"prog", "-lang_dev_mode", "-showupdatelabel", "x"});
+    const CommandLineOptions o
+        = parseCommandLine({"prog", "-lang_dev_mode", "-showupdatelabel", "x"});
     EXPECT_TRUE(o.langDevMode);
     EXPECT_TRUE(o.showUpdateLabel);
 }

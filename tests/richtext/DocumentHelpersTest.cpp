@@ -26,12 +26,15 @@ TEST(TextFind, DownUpCaseAndWholeWord)
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("Cat cat\nconcat cat"));
     const FindOptions down;
-    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 0, 0, down), 0) << "no selection: from the start";
-    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 0, 3, down), 4) << "next after the selection";
+    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 0, 0, down), 0)
+        << "no selection: from the start";
+    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 0, 3, down), 4)
+        << "next after the selection";
     EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 4, 3, down), 11);
     EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 4, 3, {true, true, false}), 11);
     EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("Cat"), 0, 3, {true, true, false}), -1);
-    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 4, 3, {true, false, true}), 15) << "whole word skips concat";
+    EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 4, 3, {true, false, true}), 15)
+        << "whole word skips concat";
     EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("dog"), 0, 0, down), -1);
     // Up: the first match in front of the selection's end.
     EXPECT_EQ(RichText::findNext(&doc, QStringLiteral("cat"), 15, 3, {false, false, false}), 0);
@@ -70,7 +73,8 @@ TEST(MeasureHeight, GrowsWithTextAndShrinksWithWidth)
     const int narrow = RichText::measureRtfHeight(rtf, 200);
     EXPECT_GT(wide, 0);
     EXPECT_GT(narrow, wide);
-    EXPECT_GT(RichText::measureRtfHeight(rtf + QByteArray(), 200), RichText::measureRtfHeight("{\\rtf1 x}", 200));
+    EXPECT_GT(RichText::measureRtfHeight(rtf + QByteArray(), 200),
+              RichText::measureRtfHeight("{\\rtf1 x}", 200));
 }
 
 int inkRows(const QImage &image)

@@ -36,7 +36,10 @@ struct ExpandCase
     QByteArray expected;
 };
 
-void PrintTo(const ExpandCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ExpandCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HeaderExpansion : public ::testing::TestWithParam<ExpandCase>
 {
@@ -73,7 +76,8 @@ TEST(HeaderTemplate, TitleIsRtfEscaped)
 {
     HeaderValues v = sampleValues();
     v.title = QString::fromUtf8("a{b}c\\d Grüße €");
-    EXPECT_EQ(expandHeaderSource("{\\rtf1 %caption%}", v), "{\\rtf1 a\\{b\\}c\\\\d Gr\\u252?\\u223?e \\u8364?}");
+    EXPECT_EQ(expandHeaderSource("{\\rtf1 %caption%}", v),
+              "{\\rtf1 a\\{b\\}c\\\\d Gr\\u252?\\u223?e \\u8364?}");
 }
 
 TEST(HeaderTemplate, ValuesAreNotScannedForPlaceholdersAgain)

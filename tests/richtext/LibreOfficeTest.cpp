@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextCursor>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace lrvzq;
@@ -20,8 +20,9 @@ using namespace lrvzq;
 namespace {
 
 // Saves doc as RTF and lets LibreOffice convert it; the converted file's bytes, or empty.
-QByteArray convertWithLibreOffice(const QString &soffice, const test::TempWorkdir &dir, const QTextDocument &doc,
-                                  const QString &filter, const QString &extension)
+QByteArray convertWithLibreOffice(const QString &soffice, const test::TempWorkdir &dir,
+                                  const QTextDocument &doc, const QString &filter,
+                                  const QString &extension)
 {
     const QString rtf = dir.writeFile(QStringLiteral("doc.rtf"), RichText::saveBytes(doc));
     QProcess p;
@@ -46,8 +47,8 @@ TEST(LibreOffice, ReadsTheTextWeWrite)
     c.insertBlock();
     c.insertText(QStringLiteral("item"));
     RichText::setListFormat(c, RichText::ListType::Arabic, 5);
-    const QString text = QString::fromUtf8(
-        convertWithLibreOffice(soffice, dir, doc, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+    const QString text = QString::fromUtf8(convertWithLibreOffice(
+        soffice, dir, doc, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Größe – 日記")));
     EXPECT_TRUE(text.contains(QStringLiteral("5.")));
     EXPECT_TRUE(text.contains(QStringLiteral("item")));
@@ -81,10 +82,11 @@ TEST(LibreOffice, ReadsTheFormattingWeWrite)
     c.insertBlock(QTextBlockFormat());
     c.insertText(QStringLiteral("point"));
     RichText::setListFormat(c, RichText::ListType::Bullet, 1);
-    const QString html = QString::fromUtf8(convertWithLibreOffice(soffice, dir, doc,
-                                                                  QStringLiteral("html:XHTML Writer File:UTF8"),
-                                                                  QStringLiteral("html")))
-                             .remove(QLatin1Char(' '));
+    const QString html
+        = QString::fromUtf8(convertWithLibreOffice(soffice, dir, doc,
+                                                   QStringLiteral("html:XHTML Writer File:UTF8"),
+                                                   QStringLiteral("html")))
+              .remove(QLatin1Char(' '));
     ASSERT_FALSE(html.isEmpty());
     EXPECT_TRUE(html.contains(QStringLiteral("font-weight:bold"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("font-style:italic")));

@@ -1,7 +1,7 @@
 // The editor widget driven as a user would: typing, clicking, dragging, clipboard.
 #include "richtext/ui/RichEdit.h"
-#include "richtext/ui/RichLabel.h"
 #include "richtext/RichTextIo.h"
+#include "richtext/ui/RichLabel.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -110,12 +110,14 @@ TEST(RichEdit, ResizablePictureFollowsCornerDragSmileyDoesNot)
     const QRect caret = e.edit.cursorRect(c);
     const QTextBlock block = e.edit.document()->firstBlock();
     const QTextLine line = block.layout()->lineAt(0);
-    const QPoint corner(caret.left() + 40, int(line.y() + line.ascent()) + e.edit.document()->documentMargin() > 0
-                                               ? caret.top() + int(line.ascent())
-                                               : 0);
+    const QPoint corner(caret.left() + 40,
+                        int(line.y() + line.ascent()) + e.edit.document()->documentMargin() > 0
+                            ? caret.top() + int(line.ascent())
+                            : 0);
     QTest::mousePress(e.edit.viewport(), Qt::LeftButton, {}, corner);
-    QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(40, 5)), e.edit.viewport()->mapToGlobal(QPointF(corner + QPoint(40, 5))),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(40, 5)),
+                     e.edit.viewport()->mapToGlobal(QPointF(corner + QPoint(40, 5))), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(e.edit.viewport(), &move);
     QTest::mouseRelease(e.edit.viewport(), Qt::LeftButton, {}, corner + QPoint(40, 5));
     c.setPosition(1);

@@ -38,7 +38,8 @@ struct Loaded
 {
     QTextDocument doc;
     QByteArray bytes;
-    explicit Loaded(const char *name) : bytes(fixture(name))
+    explicit Loaded(const char *name)
+        : bytes(fixture(name))
     {
         EXPECT_TRUE(RichText::loadBytes(&doc, bytes));
         // Every fixture's text comes out of the fast path the same way.
@@ -77,7 +78,8 @@ TEST(RtfFixture, RichEditControlListsCodePageUnicodeAndPicture)
     EXPECT_NE(charIn(in.doc, 5, 10).fontWeight(), QFont::Bold);
     const QString last = blockAt(in.doc, 5).text();
     ASSERT_EQ(last.count(QChar(0xFFFC)), 1) << "the empty metafile is dropped, the PNG kept";
-    const QTextImageFormat img = charIn(in.doc, 5, int(last.indexOf(QChar(0xFFFC)))).toImageFormat();
+    const QTextImageFormat img
+        = charIn(in.doc, 5, int(last.indexOf(QChar(0xFFFC)))).toImageFormat();
     EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QStringLiteral("pngblip"));
     EXPECT_DOUBLE_EQ(img.width(), 8);
     EXPECT_DOUBLE_EQ(img.height(), 6);
@@ -90,7 +92,8 @@ TEST(RtfFixture, WordPadCharacterAndParagraphFormats)
               (QStringList{QStringLiteral("Titel"), QStringLiteral("rechts kursiv"),
                            QString::fromUtf8("Blocksatz unterstrichen durch grün markiert"),
                            QString::fromUtf8("eingerückt—Ende\tx\u2028y")}));
-    EXPECT_EQ(blockAt(in.doc, 0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockAt(in.doc, 0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
     const QTextCharFormat title = charIn(in.doc, 0, 0);
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(title.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
@@ -101,14 +104,18 @@ TEST(RtfFixture, WordPadCharacterAndParagraphFormats)
     EXPECT_NE(charIn(in.doc, 1, 0).fontWeight(), QFont::Bold);
     EXPECT_DOUBLE_EQ(charIn(in.doc, 1, 0).fontPointSize(), 10);
 
-    EXPECT_EQ(blockAt(in.doc, 2).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(blockAt(in.doc, 2).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignJustify);
     const QString p2 = blockAt(in.doc, 2).text();
     EXPECT_TRUE(charIn(in.doc, 2, 0).fontUnderline());
     EXPECT_FALSE(charIn(in.doc, 2, int(p2.indexOf(u"durch"))).fontUnderline());
     EXPECT_TRUE(charIn(in.doc, 2, int(p2.indexOf(u"durch"))).fontStrikeOut());
-    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(QString::fromUtf8("grün")))).foreground().color(), QColor(0, 128, 0));
-    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(u"markiert"))).background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(u"markiert")) - 1).background().style(), Qt::NoBrush);
+    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(QString::fromUtf8("grün")))).foreground().color(),
+              QColor(0, 128, 0));
+    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(u"markiert"))).background().color(),
+              QColor(255, 255, 0));
+    EXPECT_EQ(charIn(in.doc, 2, int(p2.indexOf(u"markiert")) - 1).background().style(),
+              Qt::NoBrush);
 
     EXPECT_DOUBLE_EQ(blockAt(in.doc, 3).blockFormat().leftMargin(), 96);
     EXPECT_DOUBLE_EQ(blockAt(in.doc, 3).blockFormat().rightMargin(), 48);
@@ -118,16 +125,20 @@ TEST(RtfFixture, WordListTableWithStartNumberLevelsAndBullets)
 {
     Loaded in("word_listtable.rtf");
     ASSERT_EQ(in.paragraphs(),
-              (QStringList{QStringLiteral("Einleitung"), QString::fromUtf8("fünf"), QStringLiteral("unter"),
-                           QStringLiteral("sechs"), QStringLiteral("Punkt"), QString::fromUtf8("Römisch")}));
+              (QStringList{QStringLiteral("Einleitung"), QString::fromUtf8("fünf"),
+                           QStringLiteral("unter"), QStringLiteral("sechs"),
+                           QStringLiteral("Punkt"), QString::fromUtf8("Römisch")}));
     EXPECT_EQ(blockAt(in.doc, 0).textList(), nullptr);
     EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 1)), QStringLiteral("5."));
     EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 2)), QStringLiteral("a."));
-    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 3)), QStringLiteral("6.")) << "level 0 numbering continues";
-    EXPECT_EQ(RichText::listType(blockAt(in.doc, 4).textList()->format()), RichText::ListType::Bullet);
+    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 3)), QStringLiteral("6."))
+        << "level 0 numbering continues";
+    EXPECT_EQ(RichText::listType(blockAt(in.doc, 4).textList()->format()),
+              RichText::ListType::Bullet);
     EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 5)), QStringLiteral("I."));
     EXPECT_EQ(charIn(in.doc, 3, 0).background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(charIn(in.doc, 1, 0).fontFamilies().toStringList().value(0), QStringLiteral("Calibri"));
+    EXPECT_EQ(charIn(in.doc, 1, 0).fontFamilies().toStringList().value(0),
+              QStringLiteral("Calibri"));
     EXPECT_DOUBLE_EQ(charIn(in.doc, 1, 0).fontPointSize(), 11);
 }
 
@@ -136,7 +147,8 @@ TEST(RtfFixture, LibreOfficeCodePage1250PictureAndPageColour)
     Loaded in("libreoffice_cp1250.rtf");
     ASSERT_EQ(in.doc.blockCount(), 3);
     EXPECT_EQ(blockAt(in.doc, 0).text(), QString::fromUtf8("Zażółć gęślą jaźń"));
-    EXPECT_EQ(blockAt(in.doc, 0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(blockAt(in.doc, 0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignJustify);
     EXPECT_EQ(blockAt(in.doc, 1).text(), QString::fromUtf8("przekreślone tło"));
     const QTextCharFormat struck = charIn(in.doc, 1, 0);
     EXPECT_TRUE(struck.fontStrikeOut());
@@ -144,22 +156,26 @@ TEST(RtfFixture, LibreOfficeCodePage1250PictureAndPageColour)
     EXPECT_DOUBLE_EQ(struck.fontPointSize(), 14);
     EXPECT_EQ(struck.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(charIn(in.doc, 1, 14).background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(blockAt(in.doc, 2).text(), QString(QChar(0xFFFC))) << "only the PNG, not the WMF alternative";
+    EXPECT_EQ(blockAt(in.doc, 2).text(), QString(QChar(0xFFFC)))
+        << "only the PNG, not the WMF alternative";
     EXPECT_EQ(RichText::pageColor(&in.doc), QColor(204, 238, 255));
 }
 
 TEST(RtfFixture, MetafileKeepsPlaceholderAndBytesThroughSave)
 {
-    const QByteArray rtf = "{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 "
-                           "0100090000 03a1}y\\par}";
+    const QByteArray rtf
+        = "{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 "
+          "0100090000 03a1}y\\par}";
     QTextDocument doc;
     ASSERT_TRUE(RichText::loadBytes(&doc, rtf));
     ASSERT_EQ(doc.toPlainText(), QStringLiteral("x\uFFFCy"));
     const QTextImageFormat img = RichText::charFormatAt(&doc, 1).toImageFormat();
     EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QStringLiteral("wmetafile8"));
-    EXPECT_EQ(img.property(RichText::ImageDataProperty).toByteArray(), QByteArray::fromHex("010009000003a1"));
+    EXPECT_EQ(img.property(RichText::ImageDataProperty).toByteArray(),
+              QByteArray::fromHex("010009000003a1"));
     EXPECT_DOUBLE_EQ(img.width(), 96);
-    EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>().isNull())
+    EXPECT_FALSE(
+        doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>().isNull())
         << "a placeholder is drawn in the text flow";
 
     const QByteArray saved = RichText::saveBytes(doc);

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QTextBlock>
-#include <QUrl>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 using namespace lrvzq;
 
@@ -63,7 +63,8 @@ QByteArray hugePngPicture()
         const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
         return QByteArray(bytes, 4);
     };
-    const QByteArray ihdr = "IHDR" + be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray ihdr
+        = "IHDR" + be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
     return "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.toHex() + "}b}";
 }
@@ -75,7 +76,8 @@ std::vector<Hostile> cases()
         {"onlyHeader", "{\\rtf", ""},
         {"unbalancedClosing", "{\\rtf1 a}}}}} b {{{", "a"},
         {"unclosedGroups", "{\\rtf1 {\\b bold {\\i both", "bold both"},
-        {"deepNesting", "{\\rtf1 x" + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "y}", "xy"},
+        {"deepNesting",
+         "{\\rtf1 x" + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "y}", "xy"},
         {"hugeBin", "{\\rtf1 a\\bin999999999 zz}", "a"},
         {"negativeBin", "{\\rtf1 a\\bin-5 b}", "ab"},
         {"binInsidePicture", "{\\rtf1 a{\\pict\\pngblip\\bin4 {}}}b}", nullptr},
@@ -87,7 +89,9 @@ std::vector<Hostile> cases()
         {"controlCharacters", "{\\rtf1 a\x01\\'02\\u65532?\\u64976?\\u8233?b\x00}", "a\nb"},
         {"backslashAtEnd", "{\\rtf1 a\\", "a"},
         {"hugeParameter", "{\\rtf1\\fs99999999999999999999 a\\uc99999999\\u65 bc}", "aA"},
-        {"hugeScaledPicture", "{\\rtf1{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647\\picscalex9999 00}}", nullptr},
+        {"hugeScaledPicture",
+         "{\\rtf1{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647\\picscalex9999 00}}",
+         nullptr},
         {"brokenPng", "{\\rtf1{\\pict\\pngblip 89504e470d0a1a0a0000}}", "\uFFFC"},
         {"unresolvedList", "{\\rtf1\\pard\\ls7\\ilvl-4 item\\par}", "item"},
         {"colourIndexOutOfRange", "{\\rtf1{\\colortbl;}\\cf99\\highlight-3 c}", "c"},
@@ -100,7 +104,9 @@ std::vector<Hostile> cases()
     };
 }
 
-class RtfHostile : public ::testing::TestWithParam<Hostile> {};
+class RtfHostile : public ::testing::TestWithParam<Hostile>
+{
+};
 
 TEST_P(RtfHostile, LoadsWhatItCan)
 {
@@ -143,7 +149,8 @@ TEST(RtfHostile, HugePictureKeepsBytesBehindAPlaceholder)
     EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QStringLiteral("pngblip"));
     EXPECT_TRUE(img.property(RichText::ImageDataProperty).toByteArray().startsWith("\x89PNG"));
     EXPECT_DOUBLE_EQ(img.width(), 20);
-    const QImage shown = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+    const QImage shown
+        = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
     ASSERT_FALSE(shown.isNull());
     EXPECT_LE(shown.width(), 256);
     EXPECT_TRUE(RichText::saveBytes(doc).contains(rtf.mid(rtf.indexOf("89504e47"), 40)));

@@ -43,7 +43,8 @@ struct RoundTrip
     std::function<void(const QTextDocument &)> check;
 };
 
-void insertFormatted(QTextCursor &c, const QString &text, const std::function<void(QTextCharFormat &)> &set)
+void insertFormatted(QTextCursor &c, const QString &text,
+                     const std::function<void(QTextCharFormat &)> &set)
 {
     QTextCharFormat f;
     set(f);
@@ -60,7 +61,8 @@ RoundTrip charCase(const char *name, std::function<void(QTextCharFormat &)> set,
                 EXPECT_EQ(doc.toPlainText(), QStringLiteral("a word z"));
                 check(charAt(doc, 2));
                 check(charAt(doc, 5));
-                EXPECT_NE(charAt(doc, 7).fontWeight(), QFont::Bold) << "format leaked past the word";
+                EXPECT_NE(charAt(doc, 7).fontWeight(), QFont::Bold)
+                    << "format leaked past the word";
             }};
 }
 
@@ -76,7 +78,8 @@ RoundTrip alignCase(const char *name, Qt::Alignment set, Qt::Alignment expected)
             },
             [expected](const QTextDocument &doc) {
                 ASSERT_EQ(doc.blockCount(), 2);
-                const Qt::Alignment mask = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
+                const Qt::Alignment mask
+                    = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
                 EXPECT_EQ(doc.lastBlock().blockFormat().alignment() & mask, expected & mask);
                 EXPECT_EQ(doc.firstBlock().blockFormat().alignment() & Qt::AlignHCenter, 0);
             }};
@@ -108,62 +111,78 @@ RoundTrip listCase(const char *name, RichText::ListType type, int start, const c
 
 RoundTrip imageCase(const char *name, const char *format, const char *kind)
 {
-    return {name,
-            [format](QTextCursor &c) {
-                c.insertText(QStringLiteral("pic "));
-                const QTextImageFormat f = RichText::makeImageFormat(c.document(), imageBytes(format),
-                                                                     true, QSizeF(30, 20));
-                ASSERT_FALSE(f.name().isEmpty());
-                c.insertImage(f);
-                c.insertText(QStringLiteral(" end"));
-            },
-            [kind](const QTextDocument &doc) {
-                const QTextCharFormat f = charAt(doc, 4);
-                ASSERT_TRUE(f.isImageFormat());
-                const QTextImageFormat img = f.toImageFormat();
-                EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QLatin1String(kind));
-                EXPECT_NEAR(img.width(), 30, 0.5);
-                EXPECT_NEAR(img.height(), 20, 0.5);
-                const QImage shown = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
-                ASSERT_FALSE(shown.isNull());
-                EXPECT_EQ(shown.size(), QSize(6, 4));
-                EXPECT_GT(qBlue(shown.pixel(2, 2)), 240); // JPEG is lossy
-                EXPECT_LT(qRed(shown.pixel(2, 2)), 16);
-                EXPECT_EQ(doc.toPlainText(), QStringLiteral("pic \uFFFC end"));
-            }};
+    return {
+        name,
+        [format](QTextCursor &c) {
+            c.insertText(QStringLiteral("pic "));
+            const QTextImageFormat f
+                = RichText::makeImageFormat(c.document(), imageBytes(format), true, QSizeF(30, 20));
+            ASSERT_FALSE(f.name().isEmpty());
+            c.insertImage(f);
+            c.insertText(QStringLiteral(" end"));
+        },
+        [kind](const QTextDocument &doc) {
+            const QTextCharFormat f = charAt(doc, 4);
+            ASSERT_TRUE(f.isImageFormat());
+            const QTextImageFormat img = f.toImageFormat();
+            EXPECT_EQ(img.property(RichText::ImageKindProperty).toString(), QLatin1String(kind));
+            EXPECT_NEAR(img.width(), 30, 0.5);
+            EXPECT_NEAR(img.height(), 20, 0.5);
+            const QImage shown
+                = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_EQ(shown.size(), QSize(6, 4));
+            EXPECT_GT(qBlue(shown.pixel(2, 2)), 240); // JPEG is lossy
+            EXPECT_LT(qRed(shown.pixel(2, 2)), 16);
+            EXPECT_EQ(doc.toPlainText(), QStringLiteral("pic \uFFFC end"));
+        }};
 }
 
 std::vector<RoundTrip> cases()
 {
     return {
-        charCase("bold", [](auto &f) { f.setFontWeight(QFont::Bold); },
-                 [](auto &f) { EXPECT_EQ(f.fontWeight(), QFont::Bold); }),
-        charCase("italic", [](auto &f) { f.setFontItalic(true); }, [](auto &f) { EXPECT_TRUE(f.fontItalic()); }),
-        charCase("underline", [](auto &f) { f.setFontUnderline(true); },
-                 [](auto &f) { EXPECT_TRUE(f.fontUnderline()); }),
-        charCase("strike", [](auto &f) { f.setFontStrikeOut(true); },
-                 [](auto &f) { EXPECT_TRUE(f.fontStrikeOut()); }),
-        charCase("size", [](auto &f) { f.setFontPointSize(27); },
-                 [](auto &f) { EXPECT_DOUBLE_EQ(f.fontPointSize(), 27); }),
-        charCase("halfPointSize", [](auto &f) { f.setFontPointSize(10.5); },
-                 [](auto &f) { EXPECT_DOUBLE_EQ(f.fontPointSize(), 10.5); }),
-        charCase("font", [](auto &f) { f.setFontFamilies({QStringLiteral("Liberation Serif")}); },
-                 [](auto &f) { EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif")); }),
-        charCase("textColour", [](auto &f) { f.setForeground(QColor(12, 200, 34)); },
-                 [](auto &f) { EXPECT_EQ(f.foreground().color(), QColor(12, 200, 34)); }),
-        charCase("highlight", [](auto &f) { f.setBackground(QColor(255, 255, 0)); },
-                 [](auto &f) { EXPECT_EQ(f.background().color(), QColor(255, 255, 0)); }),
-        charCase("allStyles",
-                 [](auto &f) {
-                     f.setFontWeight(QFont::Bold);
-                     f.setFontItalic(true);
-                     f.setFontUnderline(true);
-                     f.setFontStrikeOut(true);
-                 },
-                 [](auto &f) {
-                     EXPECT_EQ(f.fontWeight(), QFont::Bold);
-                     EXPECT_TRUE(f.fontItalic() && f.fontUnderline() && f.fontStrikeOut());
-                 }),
+        charCase(
+            "bold", [](auto &f) { f.setFontWeight(QFont::Bold); },
+            [](auto &f) { EXPECT_EQ(f.fontWeight(), QFont::Bold); }),
+        charCase(
+            "italic", [](auto &f) { f.setFontItalic(true); },
+            [](auto &f) { EXPECT_TRUE(f.fontItalic()); }),
+        charCase(
+            "underline", [](auto &f) { f.setFontUnderline(true); },
+            [](auto &f) { EXPECT_TRUE(f.fontUnderline()); }),
+        charCase(
+            "strike", [](auto &f) { f.setFontStrikeOut(true); },
+            [](auto &f) { EXPECT_TRUE(f.fontStrikeOut()); }),
+        charCase(
+            "size", [](auto &f) { f.setFontPointSize(27); },
+            [](auto &f) { EXPECT_DOUBLE_EQ(f.fontPointSize(), 27); }),
+        charCase(
+            "halfPointSize", [](auto &f) { f.setFontPointSize(10.5); },
+            [](auto &f) { EXPECT_DOUBLE_EQ(f.fontPointSize(), 10.5); }),
+        charCase(
+            "font", [](auto &f) { f.setFontFamilies({QStringLiteral("Liberation Serif")}); },
+            [](auto &f) {
+                EXPECT_EQ(f.fontFamilies().toStringList().value(0),
+                          QStringLiteral("Liberation Serif"));
+            }),
+        charCase(
+            "textColour", [](auto &f) { f.setForeground(QColor(12, 200, 34)); },
+            [](auto &f) { EXPECT_EQ(f.foreground().color(), QColor(12, 200, 34)); }),
+        charCase(
+            "highlight", [](auto &f) { f.setBackground(QColor(255, 255, 0)); },
+            [](auto &f) { EXPECT_EQ(f.background().color(), QColor(255, 255, 0)); }),
+        charCase(
+            "allStyles",
+            [](auto &f) {
+                f.setFontWeight(QFont::Bold);
+                f.setFontItalic(true);
+                f.setFontUnderline(true);
+                f.setFontStrikeOut(true);
+            },
+            [](auto &f) {
+                EXPECT_EQ(f.fontWeight(), QFont::Bold);
+                EXPECT_TRUE(f.fontItalic() && f.fontUnderline() && f.fontStrikeOut());
+            }),
         alignCase("alignLeft", Qt::AlignLeft, Qt::AlignLeft),
         alignCase("alignCentre", Qt::AlignHCenter, Qt::AlignHCenter),
         alignCase("alignRight", Qt::AlignRight, Qt::AlignRight),
@@ -202,7 +221,8 @@ std::vector<RoundTrip> cases()
              c.insertText(QString::fromUtf8("Größe – 日記 🙂 {braces} back\\slash\ttab"));
          },
          [](const QTextDocument &doc) {
-             EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Größe – 日記 🙂 {braces} back\\slash\ttab"));
+             EXPECT_EQ(doc.toPlainText(),
+                       QString::fromUtf8("Größe – 日記 🙂 {braces} back\\slash\ttab"));
          }},
         {"paragraphsAndEmptyLines",
          [](QTextCursor &c) {
@@ -212,19 +232,26 @@ std::vector<RoundTrip> cases()
              c.insertText(QStringLiteral("three"));
              c.insertBlock();
          },
-         [](const QTextDocument &doc) { EXPECT_EQ(doc.toPlainText(), QStringLiteral("one\n\nthree\n")); }},
+         [](const QTextDocument &doc) {
+             EXPECT_EQ(doc.toPlainText(), QStringLiteral("one\n\nthree\n"));
+         }},
         {"lineBreakInParagraph",
-         [](QTextCursor &c) { c.insertText(QStringLiteral("up") + QChar(0x2028) + QStringLiteral("down")); },
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("up") + QChar(0x2028) + QStringLiteral("down"));
+         },
          [](const QTextDocument &doc) {
              EXPECT_EQ(doc.blockCount(), 1);
-             EXPECT_EQ(doc.firstBlock().text(), QStringLiteral("up") + QChar(0x2028) + QStringLiteral("down"));
+             EXPECT_EQ(doc.firstBlock().text(),
+                       QStringLiteral("up") + QChar(0x2028) + QStringLiteral("down"));
          }},
         {"pageColour",
          [](QTextCursor &c) {
              c.insertText(QStringLiteral("x"));
              RichText::setPageColor(c.document(), QColor(250, 240, 200));
          },
-         [](const QTextDocument &doc) { EXPECT_EQ(RichText::pageColor(&doc), QColor(250, 240, 200)); }},
+         [](const QTextDocument &doc) {
+             EXPECT_EQ(RichText::pageColor(&doc), QColor(250, 240, 200));
+         }},
         {"indents",
          [](QTextCursor &c) {
              QTextBlockFormat bf;
@@ -243,7 +270,9 @@ std::vector<RoundTrip> cases()
     };
 }
 
-class RtfRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+class RtfRoundTrip : public ::testing::TestWithParam<RoundTrip>
+{
+};
 
 TEST_P(RtfRoundTrip, WriteThenReadKeepsTextAndFormat)
 {
@@ -259,7 +288,8 @@ TEST_P(RtfRoundTrip, WriteThenReadKeepsTextAndFormat)
     // A second generation is byte-identical: nothing drifts from save to save.
     EXPECT_EQ(RichText::saveBytes(read), rtf);
     // The fast text path agrees with the document.
-    EXPECT_EQ(RichText::plainText(rtf), read.toPlainText().remove(QChar(0xFFFC)).replace(QChar(0x2028), u'\n'));
+    EXPECT_EQ(RichText::plainText(rtf),
+              read.toPlainText().remove(QChar(0xFFFC)).replace(QChar(0x2028), u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RtfRoundTrip, ::testing::ValuesIn(cases()),

@@ -1,11 +1,11 @@
-#include "settings/ui/SettingsApply.h"
 #include "settings/ui/Tset1.h"
 #include "settings/UserSettings.h"
+#include "settings/ui/SettingsApply.h"
 #include "settings/ui/WindowState.h"
 
+#include "lang/Messages.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
-#include "lang/Messages.h"
 
 #include "tests/support/PromptLog.h"
 #include "tests/support/TempWorkdir.h"
@@ -60,7 +60,8 @@ protected:
         ctx.dBookDir = dir.mkdir("designs/");
         ctx.voices = {"Alan", "Kal", "Slt"};
         ctx.designs = {{"Blue Book", "blue.png"}, {"RazazEvazoz Izerovu", "book_1.png"}};
-        QFile::copy(LRVZQ_DATA_DIR "default_printheader.rtf", ctx.curdir + "default_printheader.rtf");
+        QFile::copy(LRVZQ_DATA_DIR "default_printheader.rtf",
+                    ctx.curdir + "default_printheader.rtf");
     }
     std::unique_ptr<Tset1> open()
     {
@@ -168,8 +169,9 @@ TEST_F(Tset1Test, CancelWritesNothingAndBusyMainWindowGetsNoConfirmation)
 
 TEST_F(Tset1Test, StoredValuesInOtherCaseOrOutOfRange)
 {
-    dir.writeFile("alice/user.ini", "[Voices]\nselVoice=kal\n[General]\ncompressionlevel=9\n[Updates]\ninterval=7\n"
-                                    "[DD]\nname=blue book\n");
+    dir.writeFile("alice/user.ini",
+                  "[Voices]\nselVoice=kal\n[General]\ncompressionlevel=9\n[Updates]\ninterval=7\n"
+                  "[DD]\nname=blue book\n");
     auto d = open();
     EXPECT_EQ(d->voiceList->currentText(), "Kal");
     EXPECT_EQ(d->compressionList->currentIndex(), 0);
@@ -249,7 +251,8 @@ TEST(WindowState, RestoresOnlyWhenSwitchedOnAndIgnoresGeometryWhenMaximised)
     w.setObjectName("overview1");
     w.setGeometry(10, 20, 300, 200);
     saveWindowState(&w, userdir);
-    EXPECT_EQ(UserSettings(userdir).windowGeometry("overview1", {}), (WindowGeometry{0, 10, 20, 300, 200}));
+    EXPECT_EQ(UserSettings(userdir).windowGeometry("overview1", {}),
+              (WindowGeometry{0, 10, 20, 300, 200}));
 
     ASSERT_TRUE(UserSettings(userdir).writeWindowGeometry("overview1", {0, 50, 60, 400, 250}));
     restoreWindowState(&w, userdir); // savewindowpos is off
@@ -268,8 +271,9 @@ TEST(WindowState, RestoresOnlyWhenSwitchedOnAndIgnoresGeometryWhenMaximised)
 TEST(AppliedSettings, FromUserIniAtLogin)
 {
     test::TempWorkdir dir;
-    dir.writeFile("u/user.ini", "[General]\nautosave=1\nsaveMenues=1\nlastMenu=2\nlastTab=3\nshowentrycount=0\n"
-                                "deactivateani=1\n[UI]\ntooltips=0\n[Voices]\nselVoice=SLT\n");
+    dir.writeFile("u/user.ini",
+                  "[General]\nautosave=1\nsaveMenues=1\nlastMenu=2\nlastTab=3\nshowentrycount=0\n"
+                  "deactivateani=1\n[UI]\ntooltips=0\n[Voices]\nselVoice=SLT\n");
     const AppliedSettings a = AppliedSettings::fromUserIni(dir.path() + "u/", {"Alan", "Slt"});
     EXPECT_TRUE(a.autoSaveDiary);
     EXPECT_TRUE(a.saveMenus);

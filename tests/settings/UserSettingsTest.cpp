@@ -31,9 +31,12 @@ protected:
 QString readAsText(const UserSettings &s, const SettingKey &key)
 {
     switch (key.type) {
-    case SettingType::Bool: return s.readBool(key) ? "1" : "0";
-    case SettingType::Int: return QString::number(s.readInt(key));
-    default: return s.readText(key);
+    case SettingType::Bool:
+        return s.readBool(key) ? "1" : "0";
+    case SettingType::Int:
+        return QString::number(s.readInt(key));
+    default:
+        return s.readText(key);
     }
 }
 
@@ -41,8 +44,8 @@ TEST_P(RegistryRead, YieldsValueOrDefault)
 {
     const RegistryCase &c = GetParam();
     if (c.stored)
-        dir.writeFile("alice/user.ini",
-                      QByteArray("[") + c.key->section + "]\r\n" + c.key->key + "=" + c.stored + "\r\n");
+        dir.writeFile("alice/user.ini", QByteArray("[") + c.key->section + "]\r\n" + c.key->key
+                                            + "=" + c.stored + "\r\n");
     EXPECT_EQ(readAsText(UserSettings(userdir), *c.key), QString::fromUtf8(c.expected));
 }
 
@@ -55,9 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryCase{&showentrycount, nullptr, "1"}, RegistryCase{&tooltips, nullptr, "1"},
         RegistryCase{&printcaptions, nullptr, "1"}, RegistryCase{&emptyline, nullptr, "1"},
         RegistryCase{&newpagenewentry, nullptr, "1"}, RegistryCase{&compressionlevel, nullptr, "0"},
-        RegistryCase{&designName, nullptr, "RazazEvazoz Izerovu"}, RegistryCase{&langcode, nullptr, "en_UK"},
-        RegistryCase{&updateInterval, nullptr, "0"}, RegistryCase{&printBottom, nullptr, "2"},
-        RegistryCase{&printLeft, nullptr, "1"}, RegistryCase{&defaultSaveDialog2, nullptr, "1"},
+        RegistryCase{&designName, nullptr, "RazazEvazoz Izerovu"},
+        RegistryCase{&langcode, nullptr, "en_UK"}, RegistryCase{&updateInterval, nullptr, "0"},
+        RegistryCase{&printBottom, nullptr, "2"}, RegistryCase{&printLeft, nullptr, "1"},
+        RegistryCase{&defaultSaveDialog2, nullptr, "1"},
         RegistryCase{&lastDiaryYear, nullptr, "2010"},
         RegistryCase{&defaultFont, nullptr, "Tahoma,8,0000,clWindowText"},
         // stored values
@@ -83,7 +87,8 @@ TEST(UserSettings, RegistryHasEveryFixedKeyOnce)
 {
     QSet<QString> seen;
     for (const SettingKey &k : userIniRegistry()) {
-        const QString id = QString::fromLatin1(k.section).toLower() + "/" + QString::fromLatin1(k.key).toLower();
+        const QString id
+            = QString::fromLatin1(k.section).toLower() + "/" + QString::fromLatin1(k.key).toLower();
         EXPECT_FALSE(seen.contains(id)) << id.toStdString();
         seen.insert(id);
         if (k.type == SettingType::Int && k.hasRange()) {
@@ -154,7 +159,8 @@ TEST_P(FontTextRoundTrip, ParsesAndWritesBackUnchanged)
     ASSERT_TRUE(parseFontText(c.text, &f));
     EXPECT_EQ(f.family, c.family);
     EXPECT_EQ(f.pointSize, c.size);
-    const QString styles = QString("%1%2%3%4").arg(f.bold).arg(f.italic).arg(f.underline).arg(f.strikeOut);
+    const QString styles
+        = QString("%1%2%3%4").arg(f.bold).arg(f.italic).arg(f.underline).arg(f.strikeOut);
     EXPECT_EQ(styles, c.styles);
     EXPECT_EQ(f.color().rgb() & 0xFFFFFF, c.rgb);
     EXPECT_EQ(formatFontText(f), c.text);
@@ -164,13 +170,13 @@ TEST_P(FontTextRoundTrip, ParsesAndWritesBackUnchanged)
     EXPECT_EQ(qf.pointSize(), c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FontTextRoundTrip,
-                         ::testing::Values(FontCase{"Tahoma,8,0000,clWindowText", "Tahoma", 8, "0000", 0x000000},
-                                           FontCase{"Arial,12,1010,$000000FF", "Arial", 12, "1010", 0xFF0000},
-                                           FontCase{"Times New Roman,10,0101,$00FF8000", "Times New Roman", 10,
-                                                    "0101", 0x0080FF},
-                                           FontCase{"DejaVu Sans,14,1111,clNavy", "DejaVu Sans", 14, "1111",
-                                                    0x000080}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FontTextRoundTrip,
+    ::testing::Values(FontCase{"Tahoma,8,0000,clWindowText", "Tahoma", 8, "0000", 0x000000},
+                      FontCase{"Arial,12,1010,$000000FF", "Arial", 12, "1010", 0xFF0000},
+                      FontCase{"Times New Roman,10,0101,$00FF8000", "Times New Roman", 10, "0101",
+                               0x0080FF},
+                      FontCase{"DejaVu Sans,14,1111,clNavy", "DejaVu Sans", 14, "1111", 0x000080}));
 
 TEST(FontText, UnchangedColourKeepsItsName)
 {
@@ -201,8 +207,9 @@ TEST_P(FontTextInvalid, FailsToParseAndDefaultFontFallsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FontTextInvalid,
-                         ::testing::Values("Tahoma", "Tahoma,8", "Tahoma,8,000,clRed", "Tahoma,8,00000clRed",
-                                           "Tahoma,big,0000,clRed", "Tahoma,8,0000,clNoSuchColour",
+                         ::testing::Values("Tahoma", "Tahoma,8", "Tahoma,8,000,clRed",
+                                           "Tahoma,8,00000clRed", "Tahoma,big,0000,clRed",
+                                           "Tahoma,8,0000,clNoSuchColour",
                                            "Tahoma,8,0000,$GG0000FF", "Tahoma,8,0000,$FF000008",
                                            "Tahoma,0,0000,clRed"));
 

@@ -16,7 +16,8 @@ TempWorkdir::TempWorkdir()
     setEnv("XDG_CONFIG_HOME", root + "config");
     setEnv("XDG_DATA_HOME", root + "data");
     setEnv("XDG_CACHE_HOME", root + "cache");
-    for (const char *sub : {"appdata", "commonappdata", "tmp", "runtime", "config", "data", "cache"})
+    for (const char *sub :
+         {"appdata", "commonappdata", "tmp", "runtime", "config", "data", "cache"})
         QDir().mkpath(root + sub);
     QFile::setPermissions(root + "runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
