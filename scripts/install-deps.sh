@@ -10,7 +10,7 @@ PACKAGES=(
   libxkbcommon-dev fonts-dejavu-core xvfb xauth poppler-utils
   libarchive-dev 7zip p7zip-full libzip-dev zip unzip
   libhunspell-dev hunspell-en-us hunspell-de-de libxml2-dev libcurl4-openssl-dev libssl-dev openssl
-  ca-certificates python3 xdg-utils libgtest-dev libbenchmark-dev
+  ca-certificates python3 xdg-utils libgtest-dev libbenchmark-dev clang-format
 )
 
 missing=()
