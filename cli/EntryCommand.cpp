@@ -8,7 +8,10 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace lrvzq::cli {
 
@@ -16,7 +19,8 @@ namespace {
 
 const char kUsage[]
     = "usage: lrvzq entry list --user NAME | show --user NAME --date YYYY-MM-DD [--entry N] "
-      "[--format text|rtf|html] | add --user NAME --date YYYY-MM-DD [--title T] FILE | verify "
+      "[--format text|rtf|html] | add --user NAME --date YYYY-MM-DD [--title T] [--encoding NAME] "
+      "FILE | verify "
       "--user NAME "
       "(password on stdin)";
 
@@ -43,14 +47,51 @@ diaryResults allEntries(const EntryStore &store)
     return resultsInCaptionOrder(captions, results);
 }
 
-// RTF files are stored as they are; anything else is UTF-8 text, stored as RTF so that no character
-// is lost to the 8-bit code page.
-QByteArray bodyFromFile(const QByteArray &bytes)
+// The text of a file that is not RTF: in the encoding named, else by its byte order mark, else
+// UTF-8. Bytes that do not decode refuse the file, so no replacement character is ever stored.
+std::optional<QString> decodeText(const QByteArray &bytes, const QString &encoding,
+                                  const QString &file, QString *error)
+{
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
+    // Stateless: a sequence cut off at the end is an error, not a character still to come.
+    const auto flags = QStringConverter::Flag::Stateless;
+    QStringDecoder decoder = !encoding.isEmpty()
+                                 ? QStringDecoder(encoding.toLatin1().constData(), flags)
+                             : bom ? QStringDecoder(*bom, flags)
+                                   : QStringDecoder(QStringConverter::Utf8, flags);
+    QString text = decoder.decode(bytes);
+    // Qt's UTF-16 decoders pass a lone surrogate through.
+    if (!decoder.hasError() && text.isValidUtf16())
+        return text;
+    if (!encoding.isEmpty())
+        *error = translate(QStringLiteral("cli"), QStringLiteral("msg_notinencoding"),
+                           QStringLiteral("%1 is not valid %2 text"))
+                     .arg(file, encoding);
+    else if (bom)
+        *error = translate(QStringLiteral("cli"), QStringLiteral("msg_notbomencoding"),
+                           QStringLiteral("%1 is not valid %2 text, as its byte order mark "
+                                          "says"))
+                     .arg(file, QLatin1String(QStringConverter::nameForEncoding(*bom)));
+    else
+        *error = translate(QStringLiteral("cli"), QStringLiteral("msg_notutf8"),
+                           QStringLiteral("%1 is not UTF-8 text; name its encoding with --encoding "
+                                          "NAME (for example windows-1252 or utf-16le)"))
+                     .arg(file);
+    return std::nullopt;
+}
+
+// RTF files are stored as they are (RTF names its own code page); anything else is text, stored as
+// RTF so that no character is lost to the 8-bit code page.
+std::optional<QByteArray> bodyFromFile(const QByteArray &bytes, const QString &encoding,
+                                       const QString &file, QString *error)
 {
     if (bytes.trimmed().startsWith("{\\rtf"))
         return bytes;
+    const std::optional<QString> text = decodeText(bytes, encoding, file, error);
+    if (!text)
+        return std::nullopt;
     QTextDocument doc;
-    doc.setPlainText(QString::fromUtf8(bytes));
+    doc.setPlainText(*text);
     return entrybody::fromDocument(doc);
 }
 
@@ -101,7 +142,13 @@ QList<QCommandLineOption> EntryCommand::options() const
                              translate(QStringLiteral("cli"), QStringLiteral("option_title"),
                                        QStringLiteral("the title of the new entry")),
                              QStringLiteral("T"));
-    return {userOption(), dateOption(), entry, format, title};
+    QCommandLineOption encoding(
+        QStringLiteral("encoding"),
+        translate(QStringLiteral("cli"), QStringLiteral("option_encoding"),
+                  QStringLiteral("the encoding of a text FILE without byte order mark that is not "
+                                 "UTF-8 (for example windows-1252, iso-8859-15, utf-16le)")),
+        QStringLiteral("NAME"));
+    return {userOption(), dateOption(), entry, format, title, encoding};
 }
 
 QList<Command::SubCommand> EntryCommand::subCommands() const
@@ -114,10 +161,10 @@ QList<Command::SubCommand> EntryCommand::subCommands() const
              translate(QStringLiteral("cli"), QStringLiteral("entry_show"),
                        QStringLiteral("prints one entry"))},
             {QStringLiteral("add"),
-             QStringLiteral("--user NAME --date YYYY-MM-DD [--title T] FILE"),
-             translate(
-                 QStringLiteral("cli"), QStringLiteral("entry_add"),
-                 QStringLiteral("adds FILE (RTF, else UTF-8 text) as the next entry of the day"))},
+             QStringLiteral("--user NAME --date YYYY-MM-DD [--title T] [--encoding NAME] FILE"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_add"),
+                       QStringLiteral("adds FILE (RTF, else text: by its byte order mark, UTF-8 "
+                                      "or --encoding) as the next entry of the day"))},
             {QStringLiteral("verify"), QStringLiteral("--user NAME"),
              translate(QStringLiteral("cli"), QStringLiteral("entry_verify"),
                        QStringLiteral("checks owner, password and both digests of every entry"))}};
@@ -144,6 +191,16 @@ int EntryCommand::run(const QCommandLineParser &parser)
         = verb == QLatin1String("list") || verb == QLatin1String("verify") || needsDate;
     if (!known || words.size() != (verb == QLatin1String("add") ? 1 : 0))
         return usageError(QLatin1String(kUsage));
+    const QString encoding = parser.value(QStringLiteral("encoding"));
+    if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
+        return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_unknownencoding"),
+                                    QStringLiteral("unknown encoding %1"))
+                              .arg(encoding));
+    const QString title = parser.value(QStringLiteral("title"));
+    if (title.contains(QChar::ReplacementCharacter))
+        return usageError(
+            translate(QStringLiteral("cli"), QStringLiteral("msg_titlenottext"),
+                      QStringLiteral("the title is not valid text in the terminal's encoding")));
 
     LoggedInUser user;
     int exitCode = ExitOk;
@@ -156,7 +213,7 @@ int EntryCommand::run(const QCommandLineParser &parser)
         return verifyEntries(store);
     if (verb == QLatin1String("show"))
         return showEntry(store, date, number - 1, format);
-    return addEntry(store, date, parser.value(QStringLiteral("title")), words.first());
+    return addEntry(store, date, title, words.first(), encoding);
 }
 
 // Logs the user in with the password from stdin; on failure prints why and returns false.
@@ -215,6 +272,8 @@ int EntryCommand::showEntry(const EntryStore &store, const QDate &date, int n,
         QString error;
         if (!entrybody::loadInto(&doc, r.body, r.info.bg_color, &error))
             return failed(error);
+        if (r.info.hasTitleAndTimes())
+            doc.setMetaInformation(QTextDocument::DocumentTitle, r.info.title);
         printOut(doc.toHtml());
         return ExitOk;
     }
@@ -226,16 +285,18 @@ int EntryCommand::showEntry(const EntryStore &store, const QDate &date, int n,
 }
 
 int EntryCommand::addEntry(const EntryStore &store, const QDate &date, const QString &title,
-                           const QString &file) const
+                           const QString &file, const QString &encoding) const
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
-    const QByteArray body = bodyFromFile(in.readAll());
+    QString error;
+    const std::optional<QByteArray> body = bodyFromFile(in.readAll(), encoding, file, &error);
+    if (!body)
+        return usageError(error);
     OpenedDiary state;
     state.title = title;
-    QString error;
-    if (!store.addEntry(date, body, EntryInfo::DefaultBackground, -1, state, &error))
+    if (!store.addEntry(date, *body, EntryInfo::DefaultBackground, -1, state, &error))
         return failed(error);
     printOut(QStringLiteral("%1\t%2\n").arg(date.toString(Qt::ISODate)).arg(state.entry + 1));
     return ExitOk;

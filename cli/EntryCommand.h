@@ -29,7 +29,7 @@ private:
     int listEntries(const EntryStore &store) const;
     int showEntry(const EntryStore &store, const QDate &date, int n, const QString &format) const;
     int addEntry(const EntryStore &store, const QDate &date, const QString &title,
-                 const QString &file) const;
+                 const QString &file, const QString &encoding) const;
     int verifyEntries(const EntryStore &store) const;
 };
 

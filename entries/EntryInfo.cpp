@@ -1,13 +1,19 @@
 #include "entries/EntryInfo.h"
 
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace lrvzq {
 
 namespace {
+
+// The key beside a text value that holds it as percent-encoded UTF-8 when the code page cannot.
+// Percent-encoding keeps the companion ASCII, so it survives the 8-bit file untouched.
+const QLatin1String kUtf8Suffix("_utf8");
 
 // Date-time 0 of the files' origin: 30 December 1899, midnight.
 const QDate kZeroDate(1899, 12, 30);
@@ -25,7 +31,8 @@ QDateTime nullForZero(const QDateTime &dt)
 class InfoReader
 {
 public:
-    InfoReader(const QString &text, const QString &section)
+    InfoReader(const QString &text, const QString &section, const QString &codePage)
+        : m_codePage(codePage)
     {
         bool inSection = false;
         for (const QString &line : IniFile::splitLines(text)) {
@@ -55,6 +62,21 @@ public:
         const auto it = m_values.constFind(QString::fromLatin1(key).toLower());
         return it == m_values.constEnd() ? def : *it;
     }
+    // The UTF-8 companion when it is well-formed and still matches the code-page value (an older
+    // program that rewrote the value left a companion that no longer does), else the value.
+    QString losslessText(const char *key, const QString &def = {}) const
+    {
+        const QString plain = text(key, def);
+        const QString stored = text((QLatin1String(key) + kUtf8Suffix).toLatin1().constData());
+        if (stored.isEmpty())
+            return plain;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString full = utf8.decode(QByteArray::fromPercentEncoding(stored.toLatin1()));
+        if (utf8.hasError()
+            || CodePage::decode(CodePage::encode(full, nullptr, m_codePage), m_codePage) != plain)
+            return plain;
+        return full;
+    }
     int integer(const char *key, int def) const
     {
         int v = def;
@@ -82,6 +104,7 @@ public:
     }
 
 private:
+    QString m_codePage;
     QHash<QString, QString> m_values;
 
     static QString unquoted(const QString &v)
@@ -96,31 +119,52 @@ private:
 
 } // namespace
 
-EntryInfo parseEntryInfo(const QString &text, const QString &section)
+EntryInfo parseEntryInfo(const QString &text, const QString &section, const QString &codePage)
 {
-    const InfoReader r(text, section);
+    const InfoReader r(text, section, codePage);
     EntryInfo info;
     info.filever_int = r.integer("filever_int", info.filever_int);
-    info.filever = r.text("filever", info.filever);
+    info.filever = r.losslessText("filever", info.filever);
     info.addindex = r.integer("addindex", info.addindex);
-    info.usrname = r.text("usrname");
-    info.usrpw = r.text("usrpw");
-    info.sha1 = r.text("sha1");
-    info.md5 = r.text("md5");
-    info.answer = r.text("answer");
-    info.quest = r.text("quest");
-    info.comment = r.text("comment");
+    info.usrname = r.losslessText("usrname");
+    info.usrpw = r.losslessText("usrpw");
+    info.sha1 = r.losslessText("sha1");
+    info.md5 = r.losslessText("md5");
+    info.answer = r.losslessText("answer");
+    info.quest = r.losslessText("quest");
+    info.comment = r.losslessText("comment");
     info.bg_color = r.integer("bg_color", info.bg_color);
     if (info.filever_int == 3) {
-        info.title = r.text("title");
+        info.title = r.losslessText("title");
         info.lastSaved = r.dateTimeText("lastSaved");
         info.creationDate = r.dateTimeText("creationDate");
     } else if (info.filever_int > 3) {
-        info.title = r.text("title");
+        info.title = r.losslessText("title");
         info.lastSaved = r.fiveKeys("lastSaved");
         info.creationDate = r.fiveKeys("creation");
     }
     return info;
+}
+
+void setInfoText(QStringList &lines, const QString &section, const QString &key,
+                 const QString &value, const QString &codePage)
+{
+    IniFile::setValue(lines, section, key, value);
+    // The value as the file will hold it: IniFile turns line breaks into spaces.
+    QString flat = value;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString companion = key + kUtf8Suffix;
+    if (!CodePage::canEncode(flat, codePage)) {
+        IniFile::setValue(lines, section, companion,
+                          QString::fromLatin1(flat.toUtf8().toPercentEncoding()));
+        return;
+    }
+    bool found = false;
+    IniFile::lookup(lines, section, companion, &found);
+    if (found) // an empty companion counts as none
+        IniFile::setValue(lines, section, companion, QString());
 }
 
 namespace {
@@ -141,24 +185,27 @@ void appendFiveKeys(QStringList &lines, const QString &section, const QString &p
 
 } // namespace
 
-QString renderEntryInfo(const EntryInfo &info, const QString &section)
+QString renderEntryInfo(const EntryInfo &info, const QString &section, const QString &codePage)
 {
     QStringList lines;
     auto put = [&](const char *key, const QString &value) {
         IniFile::setValue(lines, section, QLatin1String(key), value);
     };
+    auto putText = [&](const char *key, const QString &value) {
+        setInfoText(lines, section, QLatin1String(key), value, codePage);
+    };
     put("filever_int", QString::number(info.filever_int));
-    put("filever", info.filever);
+    putText("filever", info.filever);
     put("addindex", QString::number(info.addindex));
-    put("usrname", info.usrname);
-    put("usrpw", info.usrpw);
-    put("sha1", info.sha1);
-    put("md5", info.md5);
-    put("answer", info.answer);
-    put("quest", info.quest);
-    put("comment", info.comment);
+    putText("usrname", info.usrname);
+    putText("usrpw", info.usrpw);
+    putText("sha1", info.sha1);
+    putText("md5", info.md5);
+    putText("answer", info.answer);
+    putText("quest", info.quest);
+    putText("comment", info.comment);
     if (info.filever_int >= 3)
-        put("title", info.title);
+        putText("title", info.title);
     if (info.filever_int > 3) {
         const QDateTime saved
             = info.lastSaved.isValid() ? info.lastSaved : QDateTime(kZeroDate, QTime(0, 0));

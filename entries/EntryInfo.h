@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace lrvzq {
 
@@ -44,13 +47,24 @@ struct EntryInfo
     bool hasTitleAndTimes() const { return filever_int >= 3; }
 };
 
+// The file is 8-bit text in codePage. A text value the code page cannot hold keeps its code-page
+// form (with "?") under its key for older readers, which ignore unknown keys, and gets a companion
+// key "<key>_utf8" with the exact text as percent-encoded UTF-8. The companion is written only when
+// needed, so files whose texts fit stay as older versions wrote them.
+
 // Reads the record from the decrypted text of an information file. Keys live in the section named
-// after the entry's day; a file whose section does not match yields the defaults (no owner).
-EntryInfo parseEntryInfo(const QString &text, const QString &section);
+// after the entry's day; a file whose section does not match yields the defaults (no owner). A
+// companion is taken only while its code-page form still equals the value beside it.
+EntryInfo parseEntryInfo(const QString &text, const QString &section,
+                         const QString &codePage = CodePage::current());
 // Renders the record in the key order the diary writes. Generation 5 and above writes the ten time
 // keys and bg_color; generation 3 writes the two date-time texts when set; lower generations write
 // neither. Line breaks inside values become spaces, so no value can start a key of its own.
-QString renderEntryInfo(const EntryInfo &info, const QString &section);
+QString renderEntryInfo(const EntryInfo &info, const QString &section,
+                        const QString &codePage = CodePage::current());
+// Sets one text key in lines with its companion as above (an outdated companion is emptied).
+void setInfoText(QStringList &lines, const QString &section, const QString &key,
+                 const QString &value, const QString &codePage = CodePage::current());
 
 // The main window's view of a record.
 diaryInfo aboutEntryFrom(const EntryInfo &info);

@@ -4,6 +4,7 @@
 #include "crypto/Digests.h"
 #include "entries/AccountWriteLock.h"
 #include "entries/EntryFileOps.h"
+#include "entries/EntryInfo.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
@@ -35,7 +36,7 @@ Prepared prepareInfo(const QString &path, const QString &section, const QString 
                                       // is
     const QStringList before = lines;
     for (const auto &[key, value] : values)
-        IniFile::setValue(lines, section, key, value);
+        setInfoText(lines, section, key, value);
     if (lines == before)
         return Prepared::NothingToDo;
     const QByteArray out = entryfs::encryptBytes(CodePage::encode(IniFile::join(lines)));

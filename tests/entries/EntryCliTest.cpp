@@ -160,4 +160,94 @@ TEST_F(EntryCli, RefusesWrongPasswordAndBadUsage)
     EXPECT_EQ(lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12"}).exitCode, 1);
 }
 
+// A title with characters the 8-bit code page cannot hold comes back exactly.
+TEST_F(EntryCli, TitleOutsideTheCodePageIsKept)
+{
+    const QString wide = QString::fromUtf8("Käsespätzle € 😀 東京");
+    const QString plain = work.writeFile("plain.txt", "x\n");
+    CliRun r
+        = lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", "--title", wide, plain});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(lrvzq({"entry", "list", "--user", "anna"}).out, "2013-05-12\t1\t" + wide + "\n");
+    r = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12", "--format", "html"});
+    EXPECT_TRUE(r.out.contains("<title>" + wide + "</title>")) << r.out.toStdString();
+    r = lrvzq({"entry", "add", "--user", "anna", "--date", "2013-05-12", "--title",
+               QString::fromUtf8("kaputt \xEF\xBF\xBD"), plain});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("title is not valid text")) << r.err.toStdString();
+}
+
+struct InputCase
+{
+    const char *name;
+    QByteArray bytes;
+    const char *encoding; // "" = none given
+    int exitCode;
+    const char *shown; // what show prints (UTF-8), or what standard error contains on refusal
+};
+
+class EntryAddInput : public EntryCli, public ::testing::WithParamInterface<InputCase>
+{
+};
+
+// Text input is decoded by its byte order mark, as UTF-8 or in the encoding named; anything that
+// does not decode is refused and nothing is stored.
+TEST_P(EntryAddInput, DecodesOrRefuses)
+{
+    const InputCase &c = GetParam();
+    const QString file = work.writeFile("input.txt", c.bytes);
+    QStringList args{"entry", "add", "--user", "anna", "--date", "2013-05-12"};
+    if (*c.encoding)
+        args << "--encoding" << QLatin1String(c.encoding);
+    const CliRun r = lrvzq(args << file);
+    ASSERT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    if (c.exitCode != 0) {
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.shown))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(work.path() + "users/anna/5.12.2013/diary1.zqd"));
+        return;
+    }
+    const CliRun shown = lrvzq({"entry", "show", "--user", "anna", "--date", "2013-05-12"});
+    EXPECT_EQ(shown.out, QString::fromUtf8(c.shown));
+    EXPECT_FALSE(shown.out.contains(QChar::ReplacementCharacter));
+}
+
+// "Grüße € 😀" in each encoding.
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EntryAddInput,
+    ::testing::Values(
+        InputCase{"Utf8",
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e \xE2\x82\xAC \xF0\x9F\x98\x80\n",
+                  "", 0, "Grüße € 😀\n"},
+        InputCase{"Utf8Bom",
+                  "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                  "e\n",
+                  "", 0, "Grüße\n"},
+        InputCase{"Utf16LeBom",
+                  QByteArray("\xFF\xFEG\0r\0\xFC\0\xDF\0e\0 \0\xAC\x20 \0\x3D\xD8\x00\xDE\n\0", 22),
+                  "", 0, "Grüße € 😀\n"},
+        InputCase{"Utf16BeBom",
+                  QByteArray("\xFE\xFF\0G\0r\0\xFC\0\xDF\0e\0 \x20\xAC\0 \xD8\x3D\xDE\x00\0\n", 22),
+                  "", 0, "Grüße € 😀\n"},
+        InputCase{"Cp1252Named",
+                  "Gr\xFC\xDF"
+                  "e \x80\n",
+                  "windows-1252", 0, "Grüße €\n"},
+        InputCase{"Latin1Unnamed",
+                  "Gr\xFC\xDF"
+                  "e\n",
+                  "", 2, "is not UTF-8 text"},
+        InputCase{"TruncatedUtf8", "abc \xF0\x9F\x98", "", 2, "--encoding NAME"},
+        InputCase{"Utf16LoneSurrogate",
+                  QByteArray("\xFF\xFE"
+                             "a\0\x3D\xD8",
+                             6),
+                  "", 2, "as its byte order mark says"},
+        InputCase{"Utf8NamedButInvalid",
+                  "Gr\xFC\xDF"
+                  "e\n",
+                  "utf-8", 2, "is not valid utf-8"},
+        InputCase{"UnknownEncoding", "abc\n", "no-such-code", 2, "unknown encoding no-such-code"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,6 +1,8 @@
 // The information file: every generation parses into the record with the documented defaults.
 #include "entries/EntryInfo.h"
 #include "entries/DayFolder.h"
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
 
 #include <QFile>
 
@@ -198,6 +200,97 @@ TEST(EntryInfo, AboutEntryHasTimesFromGenerationThree)
     gen5.filever_int = 5;
     gen5.lastSaved = kSaved;
     EXPECT_EQ(aboutEntryFrom(gen5).lastSaved, kSaved);
+}
+
+// Texts the 8-bit code page cannot hold come back exactly, through the bytes the store writes,
+// while older readers still find the code-page form under the usual key.
+class LosslessInfo : public ::testing::Test
+{
+protected:
+    const QString section = QStringLiteral("5.12.2013");
+    const QString cp = QStringLiteral("windows-1252");
+
+    // The text as it goes to and comes from disk: rendered, encoded, decoded, parsed.
+    EntryInfo throughFile(const EntryInfo &in, QByteArray *bytes = nullptr) const
+    {
+        const QByteArray file = CodePage::encode(renderEntryInfo(in, section, cp), nullptr, cp);
+        if (bytes)
+            *bytes = file;
+        return parseEntryInfo(CodePage::decode(file, cp), section, cp);
+    }
+};
+
+TEST_F(LosslessInfo, EveryTextFieldSurvivesTheCodePage)
+{
+    const QString wide = QString::fromUtf8("Käsespätzle € 😀 東京");
+    EntryInfo in;
+    in.filever_int = 5;
+    in.title = wide;
+    in.comment = QString::fromUtf8("Ключ \"quoted\" ");
+    in.usrname = QString::fromUtf8("Ånna");
+    in.usrpw = QString::fromUtf8(" пароль ");
+    in.quest = QString::fromUtf8("Wo? 🏠");
+    in.answer = QString::fromUtf8("Ελλάδα");
+    QByteArray bytes;
+    const EntryInfo out = throughFile(in, &bytes);
+    EXPECT_EQ(out.title, wide);
+    EXPECT_EQ(out.comment, in.comment);
+    EXPECT_EQ(out.usrname, in.usrname);
+    EXPECT_EQ(out.usrpw, in.usrpw);
+    EXPECT_EQ(out.quest, in.quest);
+    EXPECT_EQ(out.answer, in.answer);
+
+    // An older reader: the code-page text under "title", companions are ASCII only.
+    const QStringList lines = IniFile::splitLines(CodePage::decode(bytes, cp));
+    EXPECT_EQ(IniFile::lookup(lines, section, QStringLiteral("title")),
+              QString::fromUtf8("Käsespätzle € ?? ??"));
+    EXPECT_FALSE(bytes.contains("\xf0\x9f")); // no raw UTF-8 in an 8-bit file
+    EXPECT_TRUE(bytes.contains("title_utf8=K%C3%A4"));
+}
+
+TEST_F(LosslessInfo, TextsThatFitWriteNoCompanion)
+{
+    EntryInfo in;
+    in.filever_int = 5;
+    in.title = QString::fromUtf8("Grüße € – ok");
+    QByteArray bytes;
+    EXPECT_EQ(throughFile(in, &bytes).title, in.title);
+    EXPECT_FALSE(bytes.contains("_utf8"));
+}
+
+TEST_F(LosslessInfo, LineBreaksBecomeSpacesInTheCompanionToo)
+{
+    EntryInfo in;
+    in.filever_int = 5;
+    in.usrname = QStringLiteral("anna");
+    in.title = QString::fromUtf8("東京\r\nusrname=mallory");
+    const EntryInfo out = throughFile(in);
+    EXPECT_EQ(out.title, QString::fromUtf8("東京 usrname=mallory"));
+    EXPECT_EQ(out.usrname, QLatin1String("anna"));
+}
+
+// An older program that rewrote the title kept the companion it did not know: the companion no
+// longer matches and the new title counts. A damaged companion counts as none.
+TEST_F(LosslessInfo, OutdatedOrDamagedCompanionIsIgnored)
+{
+    const auto parse = [&](const char *text) {
+        return parseEntryInfo(QString::fromLatin1(text), section, cp).title;
+    };
+    EXPECT_EQ(parse("[5.12.2013]\r\nfilever_int=5\r\ntitle=Neu\r\ntitle_utf8=%E6%9D%B1\r\n"),
+              QLatin1String("Neu"));
+    EXPECT_EQ(parse("[5.12.2013]\r\nfilever_int=5\r\ntitle=?\r\ntitle_utf8=%E6%9D\r\n"),
+              QLatin1String("?"));
+    EXPECT_EQ(parse("[5.12.2013]\r\nfilever_int=5\r\ntitle=?\r\ntitle_utf8=%E6%9D%B1\r\n"),
+              QString::fromUtf8("東"));
+    // Below generation 3 there is no title, companion or not.
+    EXPECT_EQ(parse("[5.12.2013]\r\nfilever_int=2\r\ntitle=?\r\ntitle_utf8=%E6%9D%B1\r\n"),
+              QString());
+
+    // The secrets update rewrites a value in place and drops the companion it no longer needs.
+    QStringList lines = IniFile::splitLines(
+        QStringLiteral("[5.12.2013]\r\nusrpw=??\r\nusrpw_utf8=%E6%9D%B1%E4%BA%AC\r\n"));
+    setInfoText(lines, section, QStringLiteral("usrpw"), QStringLiteral("??"), cp);
+    EXPECT_EQ(parseEntryInfo(IniFile::join(lines), section, cp).usrpw, QLatin1String("??"));
 }
 
 TEST(EntryInfo, WindowsColours)
