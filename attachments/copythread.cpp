@@ -1,6 +1,7 @@
 #include "attachments/copythread.h"
 
 #include "entries/EntryFileOps.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,8 +118,9 @@ bool copythread::copyOne(const QString &from, const QString &to)
     const QFileInfo toInfo(to);
     if (!targetStaysInside(to, &error))
         return stop(error);
-    if (!QDir().mkpath(toInfo.absolutePath()))
-        return stop(QStringLiteral("Cannot create folder %1").arg(toInfo.absolutePath()));
+    if (!makePrivatePath(toInfo.absolutePath(), &error))
+        return stop(
+            QStringLiteral("Cannot create folder %1: %2").arg(toInfo.absolutePath(), error));
     const bool existed = toInfo.exists();
     if (!in.open(QIODevice::ReadOnly))
         return stop(in.errorString());
@@ -131,8 +133,8 @@ bool copythread::copyOne(const QString &from, const QString &to)
         return stop(fd < 0 ? error : out.errorString());
     }
     bool ok = copyBlocks(in, out, in.size());
-    if (ok && (!out.flush() || ::fsync(out.handle()) != 0))
-        ok = stop(out.errorString());
+    if (ok && !flushToDisk(out, &error))
+        ok = stop(error); // QFile says "Unknown error" when a full disk cut the last write short
     out.close();
     if (ok && !entryfs::renameReplacing(temporary, to, &error))
         ok = stop(error);
@@ -160,9 +162,11 @@ bool copythread::copyBlocks(QFile &in, QFile &out, qint64 size)
         while (m_progress.PausedCurrentAction && !m_progress.abortCurrentAction)
             QThread::msleep(20);
         block = in.read(BlockSize);
-        const bool readFailed = block.isEmpty() && in.error() != QFileDevice::NoError;
-        if (readFailed || out.write(block) != block.size())
-            return stop(readFailed ? in.errorString() : out.errorString());
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            return stop(in.errorString());
+        QString error;
+        if (!writeAll(out, block, &error))
+            return stop(error);
         if (block.isEmpty())
             break; // the file shrank while we copied it
         done += block.size();

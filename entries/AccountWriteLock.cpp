@@ -3,6 +3,7 @@
 #include "lang/Translate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
@@ -101,6 +102,8 @@ bool AccountWriteLock::acquire(QString *error)
                 = file->error() == QLockFile::LockFailedError ? busyText(path) : noLockText(path);
         return false;
     }
+    // QLockFile takes the mode from the umask; only the owner may rewrite the holder's id.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
         QMutexLocker lock(&holdersMutex());
         holders().insert(m_key, self);

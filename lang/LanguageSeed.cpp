@@ -2,6 +2,7 @@
 
 #include "lang/TXMLIniFile.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/SpecialFolders.h"
 
 #include <QDir>
@@ -16,9 +17,10 @@ namespace {
 bool copyOver(const QString &from, const QString &to, QString *error)
 {
     QFile::remove(to);
+    // The folder is the user's own ("all users" maps to a folder below the user's data home, and
+    // the program's lang/ itself is never seeded), so its copies are the owner's only.
     if (QFile::copy(from, to)) {
-        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                 | QFile::ReadOther);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return true;
     }
     if (error)
@@ -63,7 +65,7 @@ bool seedTree(const QString &sourceDir, const QString &targetDir, QString *error
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = targetDir + QDir(sourceDir).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        (void)makePrivatePath(QFileInfo(target).absolutePath());
         if (!QFileInfo::exists(target) || isOlder(target, source))
             ok = copyOver(source, target, error) && ok;
     }
@@ -79,9 +81,10 @@ bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir
     if (!QFileInfo(from).isDir()
         || QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
         return true;
-    if (!QDir().mkpath(to)) {
+    QString reason;
+    if (!makePrivatePath(to, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot create %1").arg(to);
+            *error = QStringLiteral("Cannot create %1: %2").arg(to, reason);
         return false;
     }
     bool ok = true;

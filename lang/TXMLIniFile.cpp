@@ -1,6 +1,7 @@
 #include "lang/TXMLIniFile.h"
 
 #include "platform/IniFile.h"
+#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -290,7 +291,8 @@ bool TXMLIniFile::UpdateFile(QString *error)
         return true;
     const QByteArray bytes = toXml();
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // commitSaveFile: a commit alone would rename a short file into place on a full disk.
+    if (!f.open(QIODevice::WriteOnly) || !writeAll(f, bytes) || !commitSaveFile(f)) {
         if (error)
             *error = failure;
         return false;

@@ -8,6 +8,7 @@
 #include "attachments/ui/Twaitcopy1.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>
@@ -211,7 +212,7 @@ bool AttachmentPane::addAttachments(const EntryRef &entry, const QStringList &fi
     if (sources.isEmpty())
         return false;
     emit statusMessage(msg(MSG_ADDINGATTACHEMENT), 0);
-    QDir().mkpath(folder);
+    (void)makePrivatePath(folder); // the copy reports a folder it cannot make
     const bool ok = Twaitcopy1::runCopy(
         window(), sources, attachmentTargets(folder, sources), QString(), m_picdir,
         [this](int percent) { emit statusMessage(msg(MSG_ADDINGATTACHEMENT), percent); },

@@ -7,6 +7,7 @@
 #include "editing/ui/EditingTexts.h"
 #include "editing/ui/FindDialog.h"
 #include "lang/Messages.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfReader.h"
@@ -60,10 +61,12 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error)
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    // commitSaveFile: a commit alone would rename a short file into place on a full disk.
+    return writeAll(file, bytes, error) && commitSaveFile(file, error);
 }
 
 // A file that cannot be read or written: the name and the system's reason.

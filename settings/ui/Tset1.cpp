@@ -2,6 +2,7 @@
 
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
@@ -545,12 +546,13 @@ bool Tset1::savesettings(QString *error)
     // Replaced only when the new template is completely written: a full disk keeps the old one.
     QSaveFile header(m_ctx.userdir + kHeaderFile);
     const QByteArray bytes = headerEditor->saveBytes();
-    if (!header.open(QIODevice::WriteOnly) || header.write(bytes) != bytes.size()
-        || !header.commit()) {
+    if (!header.open(QIODevice::WriteOnly)) {
         if (error)
             *error = header.errorString();
         return false;
     }
+    if (!writeAll(header, bytes, error) || !commitSaveFile(header, error))
+        return false;
     const PrintMargins margins{spinLeft->value(), spinRight->value(), spinTop->value(),
                                spinBottom->value()};
     return s.writePrintMargins(margins, error) && saveOnlineAccount(error);

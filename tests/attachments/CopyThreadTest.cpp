@@ -1,5 +1,7 @@
 #include "attachments/copythread.h"
 
+#include "tests/platform/UmaskGuard.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QDir>
@@ -8,6 +10,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace lrvzq;
 
@@ -189,6 +194,37 @@ TEST_F(CopyThread, WriteErrorEndsLikeAnAbortAndReportsIt)
     EXPECT_TRUE(progress.abortCurrentAction);
     EXPECT_FALSE(progress.errorText().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out + "a.txt")); // its own copy removed
+}
+
+// A disk that fills up during the copy: the system's reason, not "Unknown error", and nothing of
+// the copy left behind. The file fits QFile's buffer, so the failure comes with the last flush.
+TEST_F(CopyThread, FullDiskReportsTheSystemReason)
+{
+    const QString src = dir.writeFile("src/photo.jpg", pattern(3000, 5));
+    const QString out = dir.mkdir("out/");
+    const test::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
+    start({src}, {out + "photo.jpg"});
+    ASSERT_TRUE(waitFinished(progress));
+    worker->wait();
+    EXPECT_TRUE(progress.failed);
+    EXPECT_EQ(progress.errorText(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(filesIn(out), QStringList());
+}
+
+// The folders the copy makes are the owner's only whatever the umask, like the files.
+TEST_F(CopyThread, FoldersAndFilesArePrivateWhateverTheUmask)
+{
+    const test::UmaskGuard permissive(0);
+    const QString src = dir.writeFile("src/a.txt", "alpha");
+    const QString target = dir.path() + "att/12.5.2013/1/a.txt";
+    start({src}, {target});
+    ASSERT_TRUE(waitFinished(progress));
+    worker->wait();
+    ASSERT_FALSE(progress.failed) << progress.errorText().toStdString();
+    for (const char *folder : {"att", "att/12.5.2013", "att/12.5.2013/1"})
+        EXPECT_EQ(test::modeOf(QFile::encodeName(dir.path() + folder).constData()), 0700) << folder;
+    EXPECT_EQ(test::modeOf(QFile::encodeName(target).constData()), 0600);
 }
 
 // Nothing is written through a link that leads out of the account: the copy ends like a write

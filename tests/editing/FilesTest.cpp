@@ -1,4 +1,5 @@
 #include "tests/editing/EditingFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PromptLog.h"
 
 #include "attachments/Attachments.h"
@@ -14,6 +15,9 @@
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QTextList>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace lrvzq;
 using namespace lrvzq::test;
@@ -174,6 +178,23 @@ TEST_F(RtfFilesTest, ExportThenImportGivesTheSameDocument)
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Dear diary ä € ☺\nfirst"));
     ASSERT_EQ(pageColour.size(), 1);
     EXPECT_EQ(pageColour.first().first().value<QColor>(), QColor(255, 250, 230));
+}
+
+// An export that does not fit on the disk is reported with the system's reason and leaves no short
+// file behind (QSaveFile::commit used to rename it into place and report success).
+TEST_F(RtfFilesTest, ExportThatDoesNotFitIsReportedWithTheReason)
+{
+    QTextCursor(editor->document()).insertText(QString(6000, QLatin1Char('x')));
+    const QString target = work.path() + QStringLiteral("export.rtf");
+    Prompt::queueFile(target);
+    const FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    EXPECT_FALSE(commands->exportRtf());
+    ASSERT_EQ(PromptLog::messages().size(), 1);
+    EXPECT_TRUE(
+        PromptLog::messages().first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << PromptLog::messages().first().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 struct OverwriteCase

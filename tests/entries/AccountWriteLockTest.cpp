@@ -4,6 +4,7 @@
 
 #include "entries/AccountWriteLock.h"
 #include "lang/Messages.h"
+#include "tests/platform/UmaskGuard.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -186,6 +187,16 @@ TEST_F(WriteLock, NewEntryNeverReplacesOneWrittenMeanwhile)
     ASSERT_TRUE(mine.ok());
     EXPECT_EQ(mine.body, rtfBody(QStringLiteral("mine")));
     EXPECT_EQ(filesBelow(store.dayFolderPath(kDay)).filter(QStringLiteral(".tmp")), QStringList());
+}
+
+// The lock file holds the writer's process id; under a permissive umask nobody else may rewrite it.
+TEST_F(WriteLock, LockFileIsTheOwnersOnlyWhateverTheUmask)
+{
+    const UmaskGuard permissive(0);
+    AccountWriteLock lock(anna.userdir);
+    QString error;
+    ASSERT_TRUE(lock.acquire(&error)) << error.toStdString();
+    EXPECT_EQ(modeOf(QFile::encodeName(lockFile).constData()), 0600);
 }
 
 } // namespace

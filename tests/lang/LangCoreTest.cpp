@@ -8,6 +8,8 @@
 #include "startup/Startup.h"
 
 #include "platform/IniFile.h"
+#include "tests/platform/UmaskGuard.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -393,6 +395,41 @@ TEST(Seeding, CopiesMissingAndKeepsNewerUserFiles)
     TXMLIniFile merged(fx.langDir + "en_UK.xml");
     EXPECT_EQ(merged.ReadString("s", "a", {}), QStringLiteral("Mine"));
     EXPECT_EQ(merged.ReadString("s", "b", {}), QStringLiteral("B"));
+}
+
+// The languages folder below the user's data home is the user's own: folders 0700 and copies 0600
+// whatever the umask.
+TEST(Seeding, CopiesArePrivateWhateverTheUmask)
+{
+    const test::UmaskGuard permissive(0);
+    LangFixture fx;
+    const QString shipped = fx.work.mkdir("shipped/");
+    fx.work.writeFile("shipped/en_UK.xml", "<ini><section name=\"s\"/></ini>");
+    fx.work.writeFile("shipped/flags/en_UK.png", "png");
+    const QString target = fx.work.path() + "common/Languages/";
+    ASSERT_TRUE(seedLanguagesDir(shipped, target));
+    for (const QString &dir : {target, target + "flags/"})
+        EXPECT_EQ(test::modeOf(QFile::encodeName(dir).constData()), 0700) << dir.toStdString();
+    for (const QString &file : {target + "en_UK.xml", target + "flags/en_UK.png"})
+        EXPECT_EQ(test::modeOf(QFile::encodeName(file).constData()), 0600) << file.toStdString();
+}
+
+// A language file that cannot be written whole (a full disk) stays as it was and the write fails.
+TEST(TXMLIniFileOps, UpdateThatDoesNotFitKeepsTheOldFile)
+{
+    TempWorkdir work;
+    const QByteArray old = "<ini><section name=\"s\"><ident name=\"k\">old</ident></section></ini>";
+    const QString file = work.writeFile("de_DE.xml", old);
+    TXMLIniFile ini(file);
+    ini.WriteString("s", "k", QString(5000, QLatin1Char('x')));
+    const test::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.active());
+    QString error;
+    EXPECT_FALSE(ini.UpdateFile(&error));
+    EXPECT_EQ(error, file);
+    EXPECT_EQ(TempWorkdir::readFile(file), old);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("de_DE.xml")});
 }
 
 TEST(DownloadList, ReadsNumberedEntries)

@@ -7,6 +7,7 @@
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PromptLog.h"
 #include "tests/support/TempWorkdir.h"
 
@@ -24,6 +25,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace lrvzq;
 using ui::Prompt;
@@ -150,6 +154,26 @@ TEST_F(Tset1Test, SaveAndApplyStoresEveryControlAndReopensWithThem)
     EXPECT_TRUE(again->autoupdate_option3->isChecked());
     EXPECT_EQ(again->voiceList->currentText(), "Slt");
     setHintsEnabled(true);
+}
+
+// A header template that does not fit on the disk: the save fails with the system's reason and the
+// template saved before stays (QSaveFile::commit used to rename the short file into place).
+TEST_F(Tset1Test, HeaderThatDoesNotFitKeepsTheOldOneAndSaysWhy)
+{
+    auto d = open();
+    d->headerEditor->setPlainText("Old header");
+    QString error;
+    ASSERT_TRUE(d->savesettings(&error)) << error.toStdString();
+    const QString header = ctx.userdir + "default_printheader.rtf";
+    const QByteArray old = test::TempWorkdir::readFile(header);
+    ASSERT_FALSE(old.isEmpty());
+
+    d->headerEditor->setPlainText(QString(6000, QLatin1Char('x')));
+    const test::FileSizeLimit limit(4096); // above user.ini, below the new header
+    ASSERT_TRUE(limit.active());
+    EXPECT_FALSE(d->savesettings(&error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(test::TempWorkdir::readFile(header), old);
 }
 
 TEST_F(Tset1Test, CancelWritesNothingAndBusyMainWindowGetsNoConfirmation)
