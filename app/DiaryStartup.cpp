@@ -13,6 +13,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/SystemSettings.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ DiaryStartup::~DiaryStartup() = default;
 void DiaryStartup::showSplash()
 {
     const QString curdir = withSlashFromApp();
-    m_splash = std::make_unique<realSplash1>(curdir + QStringLiteral("pics/splash.png"));
+    m_splash = std::make_unique<realSplash1>(curdir + QStringLiteral("pics/") + pics::kSplash);
     m_splash->show();
     m_splash->raise();
     QApplication::processEvents();

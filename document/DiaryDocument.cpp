@@ -2,6 +2,7 @@
 
 #include "entries/DayFolder.h"
 #include "entries/EntryBody.h"
+#include "lang/Language.h"
 #include "lang/Messages.h"
 #include "platform/IniFile.h"
 #include "settings/UserSettings.h"
@@ -73,7 +74,7 @@ void DiaryDocument::clearEntryState(const QDate &day)
 void DiaryDocument::startNewEntry(const QDate &day)
 {
     clearEntryState(day);
-    m_opened.caption = QLocale().toString(day, QLocale::LongFormat);
+    m_opened.caption = interfaceLocale().toString(day, QLocale::LongFormat);
     m_opened.title.clear();
     emit entryCleared();
 }

@@ -431,7 +431,7 @@ bool EntryStore::writeEntryInfo(int n, const QDate &date, int bgColor, int addin
 
 QString EntryStore::entryCaption(const QDate &date, int n)
 {
-    return QLocale().toString(date, QLocale::LongFormat) + QLatin1String(", ")
+    return interfaceLocale().toString(date, QLocale::LongFormat) + QLatin1String(", ")
            + ordinalSuffix(n + 1) + QLatin1Char(' ') + entrymsg::entryWord();
 }
 

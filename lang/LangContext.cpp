@@ -6,6 +6,7 @@
 #include "lang/Translate.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <memory>
 
@@ -25,6 +26,7 @@ struct State
     bool writeFailureReported = false;
     std::function<void(const QString &)> reporter;
     std::unique_ptr<TXMLIniFile> cached;
+    QHash<QString, QString> localeNames; // language file path -> its header "locale"
 };
 
 State &state()
@@ -83,6 +85,27 @@ void releaseLanguageFile()
     }
 }
 
+QLocale interfaceLocale()
+{
+    const QString code = getLangCode();
+    const QString path = state().langFilesDir + code + QStringLiteral(".xml");
+    auto it = state().localeNames.constFind(path);
+    if (it == state().localeNames.constEnd()) {
+        // Read once per file: the header is parsed from the whole file.
+        const TXMLIniFile file(path);
+        it = state().localeNames.insert(
+            path, file.ReadString(QStringLiteral("general"), QStringLiteral("locale"), code));
+    }
+    const QLocale locale(*it);
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                           : locale;
+}
+
+void applyInterfaceLocale()
+{
+    QLocale::setDefault(interfaceLocale());
+}
+
 void LangContext::configure(const QString &langFilesDir, const QString &userdir,
                             const QString &defaultLangCode)
 {
@@ -91,18 +114,21 @@ void LangContext::configure(const QString &langFilesDir, const QString &userdir,
     s.langFilesDir = langFilesDir;
     s.userdir = userdir;
     s.defaultLangCode = defaultLangCode;
+    applyInterfaceLocale();
 }
 
 void LangContext::setUserDir(const QString &userdir)
 {
     releaseLanguageFile();
     state().userdir = userdir;
+    applyInterfaceLocale();
 }
 
 void LangContext::setDefaultLangCode(const QString &code)
 {
     releaseLanguageFile();
     state().defaultLangCode = code;
+    applyInterfaceLocale();
 }
 
 void LangContext::setLangDevMode(bool on)
@@ -142,6 +168,7 @@ void LangContext::reset()
         s.cached->discardChanges(); // a reset must not touch files
     s.cached.reset();
     s = State();
+    QLocale::setDefault(QLocale::system());
     resetMessages();
 }
 

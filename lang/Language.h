@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,14 @@ QString getLangCode();
 // Stores the code in the current user's user.ini and makes it the per-run override.
 // An empty or unsafe code is refused.
 [[nodiscard]] bool setLangCode(const QString &code, QString *error = nullptr);
+
+// The locale of the interface language: month and weekday names and date formats follow it, not
+// the system's locale. The language file's header "locale" names it ("en_GB" for "en_UK"); without
+// one the language code does, and a code Qt does not know gives English (UK).
+QLocale interfaceLocale();
+// Makes interfaceLocale() the default QLocale, so widgets created from now on follow it; called
+// whenever the language may have changed.
+void applyInterfaceLocale();
 
 // A language code is a plain file-name stem: letters, digits, "_" and "-".
 bool isValidLangCode(const QString &code);

@@ -18,8 +18,9 @@ DialogHelpHandler &helpHandler()
     static DialogHelpHandler handler;
     return handler;
 }
+} // namespace
 
-void paintBackground(QWidget *dialog, const QString &path)
+void paintDialogBackground(QWidget *dialog, const QString &path)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return;
@@ -31,7 +32,6 @@ void paintBackground(QWidget *dialog, const QString &path)
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 }
-} // namespace
 
 void setDialogHelpHandler(DialogHelpHandler handler)
 {
@@ -88,7 +88,7 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &section, const QString 
     connect(m_help, &QPushButton::clicked, this,
             [this, helpTopic] { showDialogHelp(m_help, helpTopic); });
     if (!picdir.isEmpty())
-        paintBackground(this, picdir + background);
+        paintDialogBackground(this, picdir + background);
 }
 
 QString DialogFrame::text(const QString &key, const QString &englishDefault) const

@@ -17,6 +17,9 @@ using DialogHelpHandler = std::function<void(QWidget *anchor, int topic)>;
 void setDialogHelpHandler(DialogHelpHandler handler);
 void showDialogHelp(QWidget *anchor, int topic);
 
+// A picture file as the window's background, stretched to its size; nothing when it is missing.
+void paintDialogBackground(QWidget *dialog, const QString &path);
+
 // The common frame of the main window's modal dialogs: picture background, a heading and a
 // sub-heading, the dialog's own controls, and a row of Next / Cancel / Help buttons. Texts come
 // from the dialog's section of the language file.

@@ -1,8 +1,11 @@
 #include "mainwindow/InfoWindows.h"
 
+#include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "mainwindow/DialogFrame.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,7 +22,7 @@ QString entryTimeText(const QDateTime &when, const QString &fallback)
 {
     if (!when.isValid())
         return fallback;
-    const QLocale locale;
+    const QLocale locale = interfaceLocale();
     return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
            + locale.toString(when.time(), QLocale::ShortFormat);
 }
@@ -103,6 +106,7 @@ Tabout::Tabout(QWidget *parent, const QString &curdir, const QString &versionTex
     };
     setWindowTitle(t("caption", "About..."));
     resize(600, 375);
+    paintDialogBackground(this, curdir + QStringLiteral("pics/") + pics::kDialogB);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(t("label_subcaption", "About...Lorvenda ZQ"), this);
     heading->setObjectName(QStringLiteral("label_subcaption"));

@@ -1,7 +1,9 @@
 #include "mainwindow/SaveDialogs.h"
 
+#include "lang/Language.h"
 #include "lang/Translate.h"
 #include "settings/UserSettings.h"
+#include "startup/ShippedPictures.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -35,8 +37,7 @@ QLabel *infoLabel(QWidget *parent, const QString &text)
 // ---------------------------------------------------------------------------------------------
 
 TsaveAsk1::TsaveAsk1(QWidget *parent, const QString &userdir, const QString &picdir)
-    : DialogFrame(parent, QStringLiteral("dialog_saveask"), picdir,
-                  QStringLiteral("dialog_600x375.jpg"), 25)
+    : DialogFrame(parent, QStringLiteral("dialog_saveask"), picdir, pics::kDialog, 25)
     , m_userdir(userdir)
 {
     setObjectName(QStringLiteral("TsaveAsk1"));
@@ -86,8 +87,7 @@ TsaveAsk1::Outcome TsaveAsk1::ask()
 // ---------------------------------------------------------------------------------------------
 
 Tsavedialog1::Tsavedialog1(QWidget *parent, const QString &userdir, const QString &picdir)
-    : DialogFrame(parent, QStringLiteral("dialog_save"), picdir,
-                  QStringLiteral("dialog_600x375_B.jpg"), 11)
+    : DialogFrame(parent, QStringLiteral("dialog_save"), picdir, pics::kDialogB, 11)
     , m_userdir(userdir)
 {
     setObjectName(QStringLiteral("Tsavedialog1"));
@@ -136,8 +136,7 @@ void Tsavedialog1::goOn()
 // ---------------------------------------------------------------------------------------------
 
 Tsaveentryas1::Tsaveentryas1(QWidget *parent, const QString &picdir)
-    : DialogFrame(parent, QStringLiteral("dialog_saveentryas"), picdir,
-                  QStringLiteral("dialog_600x375_B.jpg"), 12)
+    : DialogFrame(parent, QStringLiteral("dialog_saveentryas"), picdir, pics::kDialogB, 12)
 {
     setObjectName(QStringLiteral("Tsaveentryas1"));
     setHeadings(QStringLiteral("Save entry"),
@@ -147,7 +146,8 @@ Tsaveentryas1::Tsaveentryas1(QWidget *parent, const QString &picdir)
     saveAs->setObjectName(QStringLiteral("label_saveas"));
     m_picker = new QDateEdit(QDate(2010, 1, 3), this);
     m_picker->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    m_picker->setLocale(interfaceLocale());
+    m_picker->setDisplayFormat(interfaceLocale().dateFormat(QLocale::LongFormat));
     m_picker->setCalendarPopup(true);
     body()->addWidget(saveAs);
     body()->addWidget(m_picker);

@@ -437,6 +437,8 @@ void Tmain1::showUpdateIndicator()
 
 void Tmain1::loadLang()
 {
+    // The calendar's month and weekday names follow the interface language.
+    m_calendar->setLocale(interfaceLocale());
     for (int i = 0; i < int(std::size(kPages)); ++i)
         m_ribbon->setTabText(i, mainText(kPages[i].key, kPages[i].english)
                                     .replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -605,7 +607,7 @@ void Tmain1::openUsersDiary()
     openeddiary.opened = false;
     openeddiary.entry = 0;
     setCalendarDateQuietly(openeddiary.openeddate);
-    openeddiary.caption = QLocale().toString(openeddiary.openeddate, QLocale::LongFormat);
+    openeddiary.caption = interfaceLocale().toString(openeddiary.openeddate, QLocale::LongFormat);
     statusTimerFired();
 }
 

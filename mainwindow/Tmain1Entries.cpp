@@ -182,7 +182,7 @@ bool Tmain1::storeCurrentEntryAsking()
         return true;
     const QDate calendarDay = m_calendar->selectedDate();
     const QString question = msg(MSG_SAVEENTRY_PART1)
-                             + QLocale().toString(calendarDay, QLocale::LongFormat)
+                             + interfaceLocale().toString(calendarDay, QLocale::LongFormat)
                              + msg(MSG_SAVEENTRY_PART2);
     if (ui::Prompt::question(this, question) == QMessageBox::Yes) {
         // An opened entry keeps its own number: saving it as entry 0 could overwrite another entry.

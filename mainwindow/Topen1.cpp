@@ -1,6 +1,7 @@
 #include "mainwindow/Topen1.h"
 
 #include "lang/Translate.h"
+#include "startup/ShippedPictures.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,9 +15,8 @@
 namespace lrvzq {
 
 Topen1::Topen1(QWidget *parent, const diaryResults &results, const QString &picdir)
-    : DialogFrame(parent, QStringLiteral("dialog_openentry"), picdir,
-                  QStringLiteral("dialog_600x375.jpg"), 2, QStringLiteral("button_open"),
-                  QStringLiteral("Open"))
+    : DialogFrame(parent, QStringLiteral("dialog_openentry"), picdir, pics::kDialog, 2,
+                  QStringLiteral("button_open"), QStringLiteral("Open"))
     , diaries(results)
 {
     setObjectName(QStringLiteral("Topen1"));

@@ -32,20 +32,15 @@ QDate dateOf(const QDateTime &dt)
     return dt.isValid() ? dt.date() : QDate(1899, 12, 30);
 }
 
-QString longDate(const QDate &d)
-{
-    return QLocale().toString(d, QLocale::LongFormat);
-}
-
-QString shortDate(const QDate &d)
-{
-    return QLocale().toString(d, QLocale::ShortFormat);
-}
-
 } // namespace
 
-QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &v)
+QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &v,
+                               const QLocale &locale)
 {
+    const auto longDate
+        = [&locale](const QDate &d) { return locale.toString(d, QLocale::LongFormat); };
+    const auto shortDate
+        = [&locale](const QDate &d) { return locale.toString(d, QLocale::ShortFormat); };
     const QStringList &p = headerPlaceholders();
     switch (p.indexOf(placeholder)) {
     case 0:
@@ -93,13 +88,14 @@ QByteArray rtfEscape(const QString &text)
     return out;
 }
 
-QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values)
+QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values,
+                              const QLocale &locale)
 {
     QList<QByteArray> names;
     QList<QByteArray> replacements;
     for (const QString &p : headerPlaceholders()) {
         names.append(p.toLatin1());
-        replacements.append(rtfEscape(headerPlaceholderValue(p, values)));
+        replacements.append(rtfEscape(headerPlaceholderValue(p, values, locale)));
     }
     QByteArray out;
     out.reserve(rtf.size());
@@ -122,14 +118,15 @@ QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values)
     return out;
 }
 
-bool expandHeaderTemplate(QIODevice *out, const QString &templatePath, const HeaderValues &values)
+bool expandHeaderTemplate(QIODevice *out, const QString &templatePath, const HeaderValues &values,
+                          const QLocale &locale)
 {
     if (!out)
         return false;
     QFile file(templatePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray expanded = expandHeaderSource(file.readAll(), values);
+    const QByteArray expanded = expandHeaderSource(file.readAll(), values, locale);
     return out->write(expanded) == expanded.size();
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,10 @@ struct HeaderValues
 // The placeholders in the order they are replaced.
 const QStringList &headerPlaceholders();
 
-// The value of one placeholder, before RTF escaping; empty for an unknown name.
-QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &values);
+// The value of one placeholder, before RTF escaping; empty for an unknown name. Dates are written
+// with the long and short formats and the month and weekday names of locale (the interface's).
+QString headerPlaceholderValue(const QString &placeholder, const HeaderValues &values,
+                               const QLocale &locale);
 
 // Text escaped for RTF source: "\", "{", "}" escaped, non-ASCII as \uN? (UTF-16 units), line
 // breaks as \line.
@@ -35,10 +38,12 @@ QByteArray rtfEscape(const QString &text);
 
 // Replaces the placeholders of an RTF source in one pass, so values are never scanned again.
 // A placeholder split by RTF control words stays as it is.
-QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values);
+QByteArray expandHeaderSource(const QByteArray &rtf, const HeaderValues &values,
+                              const QLocale &locale);
 
 // Reads the template at templatePath and writes the expanded RTF to out. Nothing is written (and
 // false returned) when out is null or the template does not exist or cannot be read.
-bool expandHeaderTemplate(QIODevice *out, const QString &templatePath, const HeaderValues &values);
+bool expandHeaderTemplate(QIODevice *out, const QString &templatePath, const HeaderValues &values,
+                          const QLocale &locale);
 
 } // namespace lrvzq

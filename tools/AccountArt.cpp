@@ -1,7 +1,8 @@
-// Draws the shipped avatar pictures and the account dialogs' background pictures.
-// Usage: lrvzq_account_art PICS_DIR   (writes PICS_DIR/avatars/*.png and the dialog backgrounds)
+// Draws the shipped avatar pictures, the dialogs' background pictures and the splash picture.
+// Usage: lrvzq_account_art PICS_DIR   (writes PICS_DIR/avatars/*.png, the backgrounds, splash.png)
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -236,6 +237,71 @@ void saveBackground(const QString &path, int w, int h, QColor a, QColor b, int s
     img.save(path, "JPG", 90);
 }
 
+// A closed diary with a clasp, for the splash picture.
+void diary(QPainter &p, const QRectF &r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(r.translated(6, 8), 14, 14);
+    p.setBrush(QColor(250, 246, 236));
+    p.drawRoundedRect(r.adjusted(10, 6, 4, -6), 10, 10); // pages
+    QLinearGradient cover(r.topLeft(), r.bottomRight());
+    cover.setColorAt(0, QColor(70, 110, 165));
+    cover.setColorAt(1, QColor(38, 70, 112));
+    p.setBrush(cover);
+    p.drawRoundedRect(r.adjusted(0, 0, -8, 0), 14, 14);
+    p.setBrush(QColor(28, 52, 86));
+    p.drawRoundedRect(QRectF(r.left(), r.top(), 22, r.height()), 10, 10); // spine
+    p.setPen(QPen(QColor(255, 255, 255, 90), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(36, 18, -26, -18), 8, 8);
+    p.setPen(Qt::NoPen);
+    const QRectF clasp(r.right() - 30, r.center().y() - 22, 34, 44);
+    p.setBrush(QColor(214, 178, 96));
+    p.drawRoundedRect(clasp, 8, 8);
+    p.setBrush(QColor(120, 90, 40));
+    p.drawEllipse(clasp.center(), 6, 6);
+    p.setBrush(QColor(255, 215, 60));
+    QPainterPath star;
+    const QPointF c(r.center().x() + 4, r.center().y());
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double rad = i % 2 ? 11 : 26;
+        const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
+        i ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    p.drawPath(star);
+}
+
+// The start-up splash and the login and copy progress windows show it; those windows lay their
+// text over its lower part, so the title stays at the top left and the rest remains light.
+void saveSplash(const QString &path)
+{
+    const int w = 600, h = 300;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor(236, 243, 252));
+    g.setColorAt(1, QColor(196, 214, 240));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 7; ++i) {
+        p.setBrush(QColor(255, 255, 255, 26 + 6 * i));
+        p.drawEllipse(QPointF(470 - 30 * i, 40 + 34 * i), 70 + 9 * i, 70 + 9 * i);
+    }
+    diary(p, QRectF(392, 70, 150, 196));
+    QFont title(QStringLiteral("DejaVu Serif"));
+    title.setPixelSize(44);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(38, 70, 112));
+    p.drawText(QPointF(24, 54), QStringLiteral("Lorvenda ZQ"));
+    p.end();
+    img.save(path, "PNG");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,11 +323,14 @@ int main(int argc, char **argv)
                    QColor(196, 214, 240), 1);
     saveBackground(pics + QStringLiteral("dialog_600x375.jpg"), 600, 375, QColor(240, 246, 252),
                    QColor(206, 222, 242), 2);
+    saveBackground(pics + QStringLiteral("dialog_600x375_B.jpg"), 600, 375, QColor(238, 247, 250),
+                   QColor(198, 226, 236), 6);
     saveBackground(pics + QStringLiteral("dialog_600x375_C.jpg"), 600, 375, QColor(244, 248, 240),
                    QColor(210, 230, 200), 3);
     saveBackground(pics + QStringLiteral("dialog_600x375_D.jpg"), 600, 375, QColor(250, 244, 236),
                    QColor(236, 216, 192), 4);
     saveBackground(pics + QStringLiteral("dialog_600x375_F.jpg"), 600, 375, QColor(246, 240, 250),
                    QColor(222, 208, 238), 5);
+    saveSplash(pics + QStringLiteral("splash.png"));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@
 namespace lrvzq::ui {
 
 namespace {
-const QString kBackground = QStringLiteral("dialog_600x375.jpg");
+const QString kBackground = pics::kDialog;
 
 QString tx(const QString &section, const char *key, const char *def)
 {
@@ -453,8 +454,8 @@ TchangePW1::TchangePW1(const QString &workingdir, const QString &picdir, LoggedI
 {
     setObjectName(QStringLiteral("changePW1"));
     const QString s = QStringLiteral("dialog_changePassword");
-    QVBoxLayout *layout = frame(this, s, "Change password", "Change password...", picdir,
-                                QStringLiteral("dialog_600x375_C.jpg"));
+    QVBoxLayout *layout
+        = frame(this, s, "Change password", "Change password...", picdir, pics::kDialogC);
     const std::pair<QLineEdit *, const char *> fields[]
         = {{m_old, "box_oldpassword"}, {m_new, "box_newpassword"}, {m_repeat, "box_newpassword2"}};
     const char *defaults[] = {"Old password", "New password", "Repeat new password"};
@@ -568,7 +569,7 @@ TchangeQuest1::TchangeQuest1(const QString &workingdir, const QString &picdir, L
     const RecoveryData stored = readRecoveryData(workingdir, user.username);
     m_storedAnswer = stored.answer;
     QVBoxLayout *layout = frame(this, s, "Change security question", "Change security question...",
-                                picdir, QStringLiteral("dialog_600x375_D.jpg"));
+                                picdir, pics::kDialogD);
     auto *oldBox = new QGroupBox(tx(s, "box_oldquest", "Old question && answer"), this);
     auto *oldLayout = new QVBoxLayout(oldBox);
     QLineEdit *oldQuest = newLineEdit(this, "editOldQuestion");
@@ -628,7 +629,7 @@ TaddSecQuest1::TaddSecQuest1(const QString &picdir, LoggedInUser &user,
     setObjectName(QStringLiteral("addSecQuest1"));
     const QString s = QStringLiteral("dialog_addSecurityQuest");
     QVBoxLayout *layout = frame(this, s, "Enter security question", "Enter security question...",
-                                picdir, QStringLiteral("dialog_600x375_F.jpg"));
+                                picdir, pics::kDialogF);
     auto *box = new QGroupBox(tx(s, "box_caption", "New question && answer for security"), this);
     auto *boxLayout = new QVBoxLayout(box);
     placeholder(m_quest, s, "hint_question", "Security question");

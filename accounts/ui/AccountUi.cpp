@@ -3,6 +3,7 @@
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -224,7 +225,7 @@ LoginProgressWindow::LoginProgressWindow(const QString &picdir, QWidget *parent)
 {
     setObjectName(QStringLiteral("loginProgress"));
     setFixedSize(600, 99);
-    applyBackground(this, picdir, QStringLiteral("splash.png"));
+    applyBackground(this, picdir, pics::kSplash);
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(msg(MSG_LOGIN), this);
     label->setStyleSheet(QStringLiteral("font-weight: bold;"));

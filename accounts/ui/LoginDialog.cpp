@@ -9,6 +9,7 @@
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 #include "startup/Startup.h"
 
 #include <QCheckBox>
@@ -104,7 +105,7 @@ Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
     m_autoLogin->setObjectName(QStringLiteral("checkAutoLogin"));
     m_online->setObjectName(QStringLiteral("checkOnline"));
     buildLayout();
-    applyBackground(this, m_dirs.picdir, QStringLiteral("login_640_240.jpg"));
+    applyBackground(this, m_dirs.picdir, pics::kLogin);
     connect(m_prev, &QPushButton::clicked, this, [this] { move(-1); });
     connect(m_next, &QPushButton::clicked, this, [this] { move(1); });
     connect(m_password, &QLineEdit::returnPressed, this, [this] {

@@ -1,6 +1,7 @@
 #include "attachments/ui/AttachmentPreview.h"
 
 #include "attachments/Attachments.h"
+#include "startup/ShippedPictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,7 +48,7 @@ PreviewKind showAttachmentPreview(const QString &path, QLabel *addpic, const QSt
     if (!addpic)
         return PreviewKind::Missing;
     if (!QFileInfo(path).isFile()) {
-        showFitted(addpic, QPixmap(picdir + QStringLiteral("noadd.png")));
+        showFitted(addpic, QPixmap(picdir + pics::kNoAttachment));
         return PreviewKind::Missing;
     }
     if (isPictureFile(path)) {

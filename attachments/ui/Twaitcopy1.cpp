@@ -3,6 +3,7 @@
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -36,7 +37,7 @@ Twaitcopy1::Twaitcopy1(CopyProgress &progress, const QString &picdir, QWidget *o
     setObjectName(QStringLiteral("waitcopy1"));
     setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(this);
-    const QString splash = picdir + QStringLiteral("splash.png");
+    const QString splash = picdir + pics::kSplash;
     if (QFile::exists(splash)) {
         auto *picture = new QLabel(this);
         picture->setPixmap(QPixmap(splash).scaledToWidth(400, Qt::SmoothTransformation));

@@ -1,5 +1,6 @@
 #include "settings/ui/Tset1.h"
 
+#include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/PrivateFiles.h"
@@ -499,8 +500,8 @@ void Tset1::loadsettings()
 
     if (QFile::exists(m_ctx.userdir + kHeaderFile))
         loadHeaderFile(m_ctx.userdir + kHeaderFile);
-    else if (QFile::exists(m_ctx.curdir + kHeaderFile))
-        loadHeaderFile(m_ctx.curdir + kHeaderFile);
+    else
+        restoreDefaultHeader();
 
     const PrintMargins m = s.printMargins();
     spinLeft->setValue(m.left);
@@ -625,9 +626,15 @@ void Tset1::insertPlaceholder(const QString &placeholder)
     headerEditor->insertPlainText(placeholder);
 }
 
+// The shipped template in the interface language ("default_printheader_de_DE.rtf"), else the
+// English one.
 void Tset1::restoreDefaultHeader()
 {
-    if (QFile::exists(m_ctx.curdir + kHeaderFile))
+    const QString translated = m_ctx.curdir + QStringLiteral("default_printheader_") + getLangCode()
+                               + QStringLiteral(".rtf");
+    if (QFile::exists(translated))
+        loadHeaderFile(translated);
+    else if (QFile::exists(m_ctx.curdir + kHeaderFile))
         loadHeaderFile(m_ctx.curdir + kHeaderFile);
 }
 
@@ -636,7 +643,8 @@ void Tset1::refreshPreview()
     // Expanded in memory, exactly as printing expands the file, so no scratch file is left behind.
     QByteArray expanded;
     if (m_ctx.entryOpened)
-        expanded = expandHeaderSource(headerEditor->saveBytes(), m_ctx.openedEntry);
+        expanded
+            = expandHeaderSource(headerEditor->saveBytes(), m_ctx.openedEntry, interfaceLocale());
     (void)headerPreview->loadBytes(expanded);
 }
 

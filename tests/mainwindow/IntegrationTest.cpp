@@ -3,6 +3,8 @@
 
 #include "editing/ui/EditingCommands.h"
 #include "editing/ui/FormattingPage.h"
+#include "mainwindow/DiaryCalendar.h"
+#include "mainwindow/InfoWindows.h"
 #include "mainwindow/Ribbon.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
@@ -11,9 +13,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace lrvzq::test {
 namespace {
@@ -223,6 +227,37 @@ TEST_F(IntegrationFixture, GermanRunShowsGermanFormattingPageAndSwitchesBack)
     EXPECT_EQ(formatting()->BoldButton->toolTip(), QStringLiteral("Bold"));
     EXPECT_EQ(commands()->RichEditCopyOut->text(), QStringLiteral("Copy"));
     EXPECT_EQ(w->settingsGeneralAction()->text(), QStringLiteral("Settings"));
+}
+
+// The test runs under LC_ALL=C: month and weekday names and long dates come from the interface
+// language, not from the system's locale.
+TEST_F(IntegrationFixture, GermanInterfaceShowsGermanDatesOnAnEnglishSystem)
+{
+    ASSERT_NE(QLocale::system().language(), QLocale::German);
+    const QString langDir = LangContext::langFilesDir();
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LRVZQ_DATA_DIR "lang/de_DE.xml"), langDir + "de_DE.xml"));
+    LangContext::setDefaultLangCode(QStringLiteral("de_DE"));
+    renewWindow();
+    login();
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    DiaryCalendar *calendar = w->calendar();
+    calendar->setCurrentPage(2026, 12);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("Dezember"));
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(view, nullptr);
+    QStringList weekdays;
+    for (int column = 0; column < 7; ++column)
+        weekdays << view->model()->index(0, column).data().toString();
+    EXPECT_EQ(weekdays, QStringList({"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
+    EXPECT_EQ(w->statusText()->text(), german.toString(QDate::currentDate(), QLocale::LongFormat));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 10), QLocale::LongFormat),
+              QStringLiteral("Donnerstag, 10. Dezember 2026"));
+    EXPECT_EQ(entryTimeText(QDateTime(QDate(2026, 12, 10), QTime(9, 5)), QString()),
+              QStringLiteral("10.12.26 - 09:05"));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "startup/Startup.h"
 #include "platform/IniFile.h"
 #include "startup/DirectorySet.h"
+#include "startup/ShippedPictures.h"
 
 #include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using namespace lrvzq;
 using lrvzq::test::TempWorkdir;
@@ -159,6 +161,20 @@ TEST(VersionFile, MissingFileGivesDefaults)
     t.writeFile("me.inf", "[ver]\r\nstr=2.1.3\r\nint=213\r\n");
     EXPECT_EQ(getVersionText(t.path()), "2.1.3");
     EXPECT_EQ(getVersionNumber(t.path()), 213);
+}
+
+// Every picture the code names through the shared list is shipped, and is what its name says.
+TEST(ShippedPictures, EveryNamedPictureIsShipped)
+{
+    for (const QLatin1String name : lrvzq::pics::kAll) {
+        QFile file(QStringLiteral(LRVZQ_DATA_DIR "pics/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const QByteArray head = file.read(8);
+        if (name.endsWith(QLatin1String(".png")))
+            EXPECT_TRUE(head.startsWith("\x89PNG\r\n")) << qPrintable(name);
+        else
+            EXPECT_TRUE(head.startsWith("\xff\xd8\xff")) << qPrintable(name);
+    }
 }
 
 } // namespace

@@ -24,9 +24,11 @@ HeaderValues sampleValues()
     return v;
 }
 
+const QLocale kEnglish(QLocale::English, QLocale::UnitedKingdom);
+
 QByteArray loc(const QDate &d, QLocale::FormatType f)
 {
-    return QLocale().toString(d, f).toLatin1();
+    return kEnglish.toString(d, f).toLatin1();
 }
 
 struct ExpandCase
@@ -47,7 +49,7 @@ class HeaderExpansion : public ::testing::TestWithParam<ExpandCase>
 
 TEST_P(HeaderExpansion, ExpandsTheSource)
 {
-    EXPECT_EQ(expandHeaderSource(GetParam().source, sampleValues()), GetParam().expected);
+    EXPECT_EQ(expandHeaderSource(GetParam().source, sampleValues(), kEnglish), GetParam().expected);
 }
 
 std::vector<ExpandCase> expandCases()
@@ -76,7 +78,7 @@ TEST(HeaderTemplate, TitleIsRtfEscaped)
 {
     HeaderValues v = sampleValues();
     v.title = QString::fromUtf8("a{b}c\\d Grüße €");
-    EXPECT_EQ(expandHeaderSource("{\\rtf1 %caption%}", v),
+    EXPECT_EQ(expandHeaderSource("{\\rtf1 %caption%}", v, kEnglish),
               "{\\rtf1 a\\{b\\}c\\\\d Gr\\u252?\\u223?e \\u8364?}");
 }
 
@@ -84,15 +86,15 @@ TEST(HeaderTemplate, ValuesAreNotScannedForPlaceholdersAgain)
 {
     HeaderValues v = sampleValues();
     v.title = "%entry_total%";
-    EXPECT_EQ(expandHeaderSource("%caption%", v), "%entry_total%");
+    EXPECT_EQ(expandHeaderSource("%caption%", v, kEnglish), "%entry_total%");
 }
 
 TEST(HeaderTemplate, EntryWithoutTimesGivesTheZeroDate)
 {
     HeaderValues v = sampleValues();
     v.created = QDateTime();
-    EXPECT_EQ(headerPlaceholderValue("%date_creation_short%", v),
-              QLocale().toString(QDate(1899, 12, 30), QLocale::ShortFormat));
+    EXPECT_EQ(headerPlaceholderValue("%date_creation_short%", v, kEnglish),
+              kEnglish.toString(QDate(1899, 12, 30), QLocale::ShortFormat));
 }
 
 TEST(HeaderTemplate, WritesNothingWithoutStreamOrTemplate)
@@ -100,24 +102,43 @@ TEST(HeaderTemplate, WritesNothingWithoutStreamOrTemplate)
     test::TempWorkdir dir;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(expandHeaderTemplate(&buffer, dir.path() + "missing.rtf", sampleValues()));
+    EXPECT_FALSE(
+        expandHeaderTemplate(&buffer, dir.path() + "missing.rtf", sampleValues(), kEnglish));
     EXPECT_TRUE(buffer.data().isEmpty());
     const QString tpl = dir.writeFile("h.rtf", "{\\rtf1 %caption% %entry_number%}");
-    EXPECT_FALSE(expandHeaderTemplate(nullptr, tpl, sampleValues()));
-    EXPECT_TRUE(expandHeaderTemplate(&buffer, tpl, sampleValues()));
+    EXPECT_FALSE(expandHeaderTemplate(nullptr, tpl, sampleValues(), kEnglish));
+    EXPECT_TRUE(expandHeaderTemplate(&buffer, tpl, sampleValues(), kEnglish));
     EXPECT_EQ(buffer.data(), "{\\rtf1 Trip 2}");
 }
 
-TEST(HeaderTemplate, ShippedDefaultUsesPlaceholdersAndExpandsToPlainRtf)
+// The dates follow the locale handed in, not the process's: a German interface on a C locale prints
+// German month and weekday names.
+TEST(HeaderTemplate, DatesFollowTheGivenLocale)
 {
-    QFile f(LRVZQ_DATA_DIR "default_printheader.rtf");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(expandHeaderSource("%date_dayofentry_long%", sampleValues(), german),
+              rtfEscape("Sonntag, 12. Mai 2013"));
+    EXPECT_EQ(expandHeaderSource("%date_creation_short%", sampleValues(), german), "10.05.13");
+}
+
+class ShippedHeader : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(ShippedHeader, UsesPlaceholdersAndExpandsToPlainRtf)
+{
+    QFile f(QStringLiteral(LRVZQ_DATA_DIR) + QLatin1String(GetParam()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray source = f.readAll();
     EXPECT_TRUE(source.startsWith("{\\rtf1"));
     EXPECT_TRUE(source.contains("%caption%"));
-    const QByteArray expanded = expandHeaderSource(source, sampleValues());
+    const QByteArray expanded = expandHeaderSource(source, sampleValues(), kEnglish);
     EXPECT_FALSE(expanded.contains('%'));
     EXPECT_EQ(expanded.count('{'), expanded.count('}'));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedHeader,
+                         ::testing::Values("default_printheader.rtf",
+                                           "default_printheader_de_DE.rtf"));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "settings/ui/SettingsApply.h"
 #include "settings/ui/WindowState.h"
 
+#include "lang/LangContext.h"
 #include "lang/Messages.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
@@ -254,6 +255,21 @@ TEST_F(Tset1Test, HeaderPreviewExpandsForAnOpenedEntryOnly)
     EXPECT_TRUE(d->headerPreview->toPlainText().startsWith("Trip {north}"));
     const QStringList leftovers = QDir(ctx.userdir).entryList({"*tmp*"}, QDir::Files);
     EXPECT_TRUE(leftovers.isEmpty());
+}
+
+// With a German interface the shipped German template is the default, and its preview dates are
+// German whatever the system's locale.
+TEST_F(Tset1Test, GermanInterfaceGetsTheGermanHeaderAndDates)
+{
+    QFile::copy(LRVZQ_DATA_DIR "default_printheader_de_DE.rtf",
+                ctx.curdir + "default_printheader_de_DE.rtf");
+    LangContext::configure(dir.mkdir("lang/"), ctx.userdir, QStringLiteral("de_DE"));
+    ctx.entryOpened = true;
+    ctx.openedEntry.day = QDate(2013, 5, 12);
+    auto d = open();
+    EXPECT_TRUE(d->headerEditor->toPlainText().contains("Eintrag %entry_number% von"));
+    EXPECT_TRUE(d->headerPreview->toPlainText().contains("Sonntag, 12. Mai 2013"));
+    LangContext::reset();
 }
 
 TEST_F(Tset1Test, DefaultFontIsStoredAtOnceKeepingItsColour)
