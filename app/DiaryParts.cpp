@@ -8,6 +8,7 @@
 #include "lang/ui/HelpPopup.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
+#include "views/ui/ViewsPart.h"
 
 namespace lrvzq {
 
@@ -17,6 +18,7 @@ void installStandardParts(Tmain1 &main)
     setDialogHelpHandler(help);
     ui::setHelpTopicHandler(help);
     installAttachmentPane(main);
+    installViews(main);
     main.buildLanguageMenu();
 }
 
