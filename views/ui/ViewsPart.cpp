@@ -1,12 +1,14 @@
 #include "views/ui/ViewsPart.h"
 
-#include "document/ui/DiaryHost.h"
+#include "views/ui/BookViewPart.h"
+#include "views/ui/ChroniclePart.h"
 
 namespace lrvzq {
 
 void installViews(DiaryHost &host)
 {
-    (void)host;
+    installChronicle(host);
+    installBookView(host);
 }
 
 } // namespace lrvzq

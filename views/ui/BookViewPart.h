@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lrvzq {
+
+class DiaryHost;
+
+void installBookView(DiaryHost &host);
+
+} // namespace lrvzq

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lrvzq {
+
+class DiaryHost;
+
+void installChronicle(DiaryHost &host);
+
+} // namespace lrvzq
