@@ -398,8 +398,9 @@ QWidget *Tset1::buildInternetPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(named(group(page, updates), "box_autoupdate",
                             "Auto-check for for updates for Lorvenda ZQ"));
-    layout->addWidget(
-        named(group(page, account), "box_onlineaccount", "Credentials for online account"));
+    box_onlineaccount
+        = named(group(page, account), "box_onlineaccount", "Credentials for online account");
+    layout->addWidget(box_onlineaccount);
     layout->addStretch();
     connect(checkbox_activeonline, &QCheckBox::toggled, this, &Tset1::onlineBoxToggled);
     onlineBoxToggled(false);
@@ -509,10 +510,13 @@ void Tset1::loadsettings()
     spinTop->setValue(m.top);
     spinBottom->setValue(m.bottom);
 
-    mailEdit->setText(m_ctx.onlineMail);
-    passwordEdit->setText(m_ctx.onlinePassword);
-    checkbox_activeonline->setChecked(m_ctx.onlineActive);
-    onlineBoxToggled(m_ctx.onlineActive);
+    const SettingsContext::OnlineAccount online
+        = m_ctx.online.value_or(SettingsContext::OnlineAccount{});
+    box_onlineaccount->setEnabled(m_ctx.online.has_value());
+    mailEdit->setText(online.mail);
+    passwordEdit->setText(online.password);
+    checkbox_activeonline->setChecked(online.active);
+    onlineBoxToggled(online.active);
 }
 
 bool Tset1::savesettings(QString *error)
@@ -522,25 +526,25 @@ bool Tset1::savesettings(QString *error)
     const int interval = autoupdate_option3->isChecked()   ? 2
                          : autoupdate_option2->isChecked() ? 1
                                                            : 0;
-    const bool ok
-        = s.writeBool(autoload, checkbox_autoopen->isChecked(), error)
-          && s.writeBool(saveMenues, checkbox_menus->isChecked(), error)
-          && s.writeBool(autosave, checkbox_savesettingsonquit->isChecked(), error)
-          && s.writeBool(savewindowpos, checkbox_winpos->isChecked(), error)
-          && s.writeBool(deactivateani, checkbox_fade->isChecked(), error)
-          && s.writeBool(showentrycount, checkbox_count->isChecked(), error)
-          && s.writeInt(compressionlevel, qMax(0, compressionList->currentIndex()), error)
-          && s.writeBool(tooltips, checkbox_hints->isChecked(), error)
-          && s.writeText(selVoice,
-                         voiceList->currentIndex() >= 0 ? voiceList->currentText() : QString(),
-                         error)
-          && s.writeText(designName,
-                         designList->currentIndex() >= 0 ? designList->currentText() : QString(),
-                         error)
-          && s.writeInt(updateInterval, interval, error)
-          && s.writeBool(printcaptions, checkbox_insertheader->isChecked(), error)
-          && s.writeBool(emptyline, checkbox_blankafterheader->isChecked(), error)
-          && s.writeBool(newpagenewentry, checkbox_newpage->isChecked(), error);
+    // A list the program could not fill shows nothing of the stored value: that stays untouched.
+    const auto writeChoice = [&s, error](const SettingKey &key, const QComboBox *list) {
+        if (list->count() == 0)
+            return true;
+        return s.writeText(key, list->currentIndex() >= 0 ? list->currentText() : QString(), error);
+    };
+    const bool ok = s.writeBool(autoload, checkbox_autoopen->isChecked(), error)
+                    && s.writeBool(saveMenues, checkbox_menus->isChecked(), error)
+                    && s.writeBool(autosave, checkbox_savesettingsonquit->isChecked(), error)
+                    && s.writeBool(savewindowpos, checkbox_winpos->isChecked(), error)
+                    && s.writeBool(deactivateani, checkbox_fade->isChecked(), error)
+                    && s.writeBool(showentrycount, checkbox_count->isChecked(), error)
+                    && s.writeInt(compressionlevel, qMax(0, compressionList->currentIndex()), error)
+                    && s.writeBool(tooltips, checkbox_hints->isChecked(), error)
+                    && writeChoice(selVoice, voiceList) && writeChoice(designName, designList)
+                    && s.writeInt(updateInterval, interval, error)
+                    && s.writeBool(printcaptions, checkbox_insertheader->isChecked(), error)
+                    && s.writeBool(emptyline, checkbox_blankafterheader->isChecked(), error)
+                    && s.writeBool(newpagenewentry, checkbox_newpage->isChecked(), error);
     if (!ok)
         return false;
 
@@ -562,6 +566,8 @@ bool Tset1::savesettings(QString *error)
 bool Tset1::saveOnlineAccount(QString *error)
 {
     using namespace UserKeys;
+    if (!m_ctx.online)
+        return true;
     UserSettings s(m_ctx.userdir);
     const bool active = checkbox_activeonline->isChecked();
     if (!s.writeEncrypted(onlineMail, mailEdit->text(), error)
@@ -669,8 +675,12 @@ void Tset1::changeHeaderFont()
 void Tset1::changeDefaultFont()
 {
     UserSettings s(m_ctx.userdir);
-    // An unreadable stored font presets the default font; storing a new one repairs the key.
-    FontText stored = s.defaultFont();
+    // An unreadable stored font is reported and the default font is offered instead: choosing a
+    // font here is how the user repairs the key.
+    bool parsed = true;
+    FontText stored = s.defaultFont(&parsed);
+    if (!parsed)
+        ui::Prompt::error(this, msg(MSG_ERRORLOADINGFONT));
     QFont font = stored.font();
     if (!ui::Prompt::font(this, &font))
         return;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -34,7 +35,9 @@ struct SettingsContext
     QString curdir;  // program directory: the installed default print header
     QString dBookDir;
 
-    QStringList voices; // copy of the main window's voice list
+    // Copy of the main window's voice list. Empty: the program knows no voices, so the stored
+    // Voices/selVoice stays as it is.
+    QStringList voices;
 
     struct Design
     {
@@ -42,16 +45,21 @@ struct SettingsContext
         QString
             background; // file name relative to dBookDir ("book_1.png" when the design names none)
     };
-    QList<Design> designs; // in directory order
+    QList<Design> designs; // in directory order; empty: DD/name stays as stored
 
     // The saved entry open in the main window, for the header preview; none when not set.
     bool entryOpened = false;
     HeaderValues openedEntry;
 
-    // The online client's current account data.
-    QString onlineMail;
-    QString onlinePassword;
-    bool onlineActive = false;
+    // The online client's current account data; none while the program has no online client, and
+    // then the [online] keys stay exactly as stored (the group is disabled).
+    struct OnlineAccount
+    {
+        QString mail;
+        QString password;
+        bool active = false;
+    };
+    std::optional<OnlineAccount> online;
 
     // Actions of other dialogs; a missing one leaves its button without effect.
     std::function<void()> moveWorkingDirectory;
@@ -134,6 +142,7 @@ public:
     QRadioButton *autoupdate_option1 = nullptr;
     QRadioButton *autoupdate_option2 = nullptr;
     QRadioButton *autoupdate_option3 = nullptr;
+    QGroupBox *box_onlineaccount = nullptr;
     QCheckBox *checkbox_activeonline = nullptr;
     QLineEdit *mailEdit = nullptr;
     QLineEdit *passwordEdit = nullptr;

@@ -65,6 +65,7 @@ protected:
         ctx.dBookDir = dir.mkdir("designs/");
         ctx.voices = {"Alan", "Kal", "Slt"};
         ctx.designs = {{"Blue Book", "blue.png"}, {"RazazEvazoz Izerovu", "book_1.png"}};
+        ctx.online = SettingsContext::OnlineAccount{};
         QFile::copy(LRVZQ_DATA_DIR "default_printheader.rtf",
                     ctx.curdir + "default_printheader.rtf");
     }
@@ -280,6 +281,7 @@ TEST_F(Tset1Test, DefaultFontIsStoredAtOnceKeepingItsColour)
     chosen.setBold(true);
     Prompt::queueFont(chosen);
     d->changeDefaultFont();
+    EXPECT_EQ(test::PromptLog::messages(), QStringList{msg(MSG_ERRORLOADINGFONT)});
     EXPECT_EQ(settings().readText(UserKeys::defaultFont), "DejaVu Serif,13,1000,clWindowText");
 }
 
