@@ -295,6 +295,11 @@ void Tlogin1::onLogin()
         accept();
     }
     setEnabled(true);
+    // A wrong password is typed again from scratch, not edited in a field the user cannot read.
+    if (r == LoginResult::WrongPassword) {
+        m_password->clear();
+        m_password->setFocus();
+    }
 }
 
 void Tlogin1::onRecover()

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <utility>
@@ -136,20 +137,29 @@ TEST_F(AccountDialogs, OwnAvatarIsOfferedAndCopied)
               workingdir + QStringLiteral("carol/avatar.jpg"));
 }
 
-TEST_F(AccountDialogs, WrongPasswordKeepsTheDialogOpen)
+// After a wrong password the field is empty and focused: typing the right one logs in, instead of
+// being appended to the wrong one the user cannot see.
+TEST_F(AccountDialogs, WrongPasswordKeepsTheDialogOpenWithAnEmptyFocusedField)
 {
     makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
     ui::Tlogin1 dialog(dirs, user);
     dialog.show();
     EXPECT_FALSE(child<QWidget>(&dialog, "buttonRecoverPassword")->isVisible());
+    auto *password = child<QLineEdit>(&dialog, "editPassword");
     type(&dialog, "editPassword", QStringLiteral("secret1"));
     enter(&dialog, "editPassword");
     EXPECT_EQ(PromptLog::messages(), QStringList{msg(MSG_LOGIN_FAILED)});
     EXPECT_EQ(PromptLog::icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_FALSE(dialog.angemeldet());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(child<QLineEdit>(&dialog, "editPassword")->text(), QStringLiteral("secret1"));
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(dialog.focusWidget(), password);
     EXPECT_FALSE(user.isLoggedIn());
+
+    QTest::keyClicks(password, QStringLiteral("Secret1"));
+    enter(&dialog, "editPassword");
+    EXPECT_TRUE(dialog.angemeldet());
+    EXPECT_EQ(user.username, QStringLiteral("alice"));
 }
 
 TEST_F(AccountDialogs, AutomaticLoginSurvivesARestartAndAPasswordChange)
