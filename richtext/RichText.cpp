@@ -100,8 +100,6 @@ QString imageName(const QByteArray &bytes)
 
 QImage placeholderImage(QSize size)
 {
-    // Drawn scaled to the picture's display size; the bitmap itself stays small.
-    size = size.boundedTo(QSize(256, 256)).expandedTo(QSize(8, 8));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(235, 235, 235));
     QPainter p(&image);
@@ -286,14 +284,24 @@ QTextImageFormat makeImageFormat(QTextDocument *doc, const QByteArray &bytes, bo
 
 QTextImageFormat makePlaceholderImageFormat(QTextDocument *doc, const QByteArray &bytes,
                                             const QString &kind, QSizeF displaySize,
-                                            QSize sourceSize)
+                                            QSize sourceSize, QSize bitmapSize)
 {
     if (displaySize.isEmpty())
         displaySize = QSizeF(64, 64);
-    QTextImageFormat f = registeredImage(doc, placeholderImage(displaySize.toSize()), bytes, kind,
-                                         displaySize, true);
+    if (bitmapSize.isEmpty())
+        bitmapSize = placeholderBitmapSize(displaySize);
+    QTextImageFormat f
+        = registeredImage(doc, placeholderImage(bitmapSize), bytes, kind, displaySize, true);
     f.setProperty(ImageSourceSizeProperty, sourceSize);
     return f;
+}
+
+QSize placeholderBitmapSize(QSizeF displaySize)
+{
+    // Drawn scaled to the picture's display size; the bitmap itself stays small.
+    if (displaySize.isEmpty())
+        displaySize = QSizeF(64, 64);
+    return displaySize.toSize().boundedTo(QSize(256, 256)).expandedTo(QSize(8, 8));
 }
 
 bool insertImage(QTextCursor &cursor, const QByteArray &bytes, bool resizable)

@@ -71,10 +71,13 @@ constexpr int ImageSourceSizeProperty
 QTextImageFormat makeImageFormat(QTextDocument *doc, const QByteArray &bytes, bool resizable,
                                  QSizeF displaySize = {});
 // The same for bytes Qt cannot draw: a placeholder of displaySize is shown, kind is the RTF
-// picture keyword to write back.
+// picture keyword to write back. The placeholder's own bitmap is bitmapSize (empty: the size
+// placeholderBitmapSize gives), drawn scaled.
 QTextImageFormat makePlaceholderImageFormat(QTextDocument *doc, const QByteArray &bytes,
                                             const QString &kind, QSizeF displaySize,
-                                            QSize sourceSize);
+                                            QSize sourceSize, QSize bitmapSize = {});
+// The bitmap a placeholder of displaySize gets: at most 256 x 256 pixels.
+QSize placeholderBitmapSize(QSizeF displaySize);
 // Inserts a picture file's bytes at the cursor; false when Qt cannot read them.
 [[nodiscard]] bool insertImage(QTextCursor &cursor, const QByteArray &bytes, bool resizable);
 

@@ -19,18 +19,39 @@ QString decodePlainBody(const QByteArray &bytes, const QString &codePage)
     return text;
 }
 
-bool loadBytes(QTextDocument *doc, const QByteArray &bytes, QString *error, const QString &codePage)
+bool cutToParagraphLimit(QString &text)
 {
+    qsizetype at = -1;
+    for (int n = 0; n < MaxParagraphs; ++n) {
+        at = text.indexOf(u'\n', at + 1);
+        if (at < 0)
+            return false;
+    }
+    if (at == text.size() - 1)
+        return false; // only the break that ends the last paragraph
+    text.truncate(at);
+    return true;
+}
+
+bool loadBytes(QTextDocument *doc, const QByteArray &bytes, QString *error, const QString &codePage,
+               ReadReport *report)
+{
+    if (report)
+        *report = {};
     if (!doc) {
         if (error)
             *error = QStringLiteral("no document");
         return false;
     }
     if (RtfReader::isRtf(bytes))
-        return RtfReader::read(doc, bytes, error);
+        return RtfReader::read(doc, bytes, error, report);
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->setPlainText(decodePlainBody(bytes, codePage));
+    QString text = decodePlainBody(bytes, codePage);
+    const bool cut = cutToParagraphLimit(text);
+    if (report)
+        report->cut = cut;
+    doc->setPlainText(text);
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;
@@ -41,11 +62,17 @@ QByteArray saveBytes(const QTextDocument &doc)
     return RtfWriter::write(doc);
 }
 
-QString plainText(const QByteArray &bytes, const QString &codePage)
+QString plainText(const QByteArray &bytes, const QString &codePage, ReadReport *report)
 {
+    if (report)
+        *report = {};
     if (RtfReader::isRtf(bytes))
-        return RtfReader::plainText(bytes);
-    return decodePlainBody(bytes, codePage);
+        return RtfReader::plainText(bytes, report);
+    QString text = decodePlainBody(bytes, codePage);
+    const bool cut = cutToParagraphLimit(text);
+    if (report)
+        report->cut = cut;
+    return text;
 }
 
 int measureRtfHeight(const QByteArray &rtf, int widthPx)

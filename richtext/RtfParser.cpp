@@ -1,5 +1,6 @@
 #include "richtext/RtfParser.h"
 
+#include "richtext/BodyLimits.h"
 #include "richtext/RtfCodePages.h"
 
 #include <string_view>
@@ -501,9 +502,7 @@ void Parser::groupEnd()
         m_st.para.pnStart = inner.para.pnStart;
     } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable
                && !m_fontName.isEmpty()) {
-        m_fontNames.insert(m_curFont, m_fontName.trimmed());
-        m_fontName.clear();
-        ++m_tablesVersion;
+        addFont();
     } else if (inner.dest == Dest::ShapeValue && m_shapeName == "fillColor") {
         bool ok = false;
         const uint bgr = m_shapeValue.trimmed().toUInt(&ok);
@@ -511,6 +510,9 @@ void Parser::groupEnd()
             m_background = QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
     } else if (inner.dest == Dest::ListOverrideTable && m_st.dest == Dest::ListOverrideTable
                && m_curOverrideLs != 0) {
+        if (m_overrides.size() >= RichText::MaxListTableEntries
+            && !m_overrides.contains(m_curOverrideLs))
+            return stopAtLimit();
         m_overrides.insert(m_curOverrideLs, m_curOverride);
         m_curOverrideLs = 0;
     }
@@ -657,8 +659,12 @@ void Parser::applyPictWord(int id, std::string_view word, bool hasParam, int par
 void Parser::binary(int length)
 {
     const qsizetype n = qBound<qsizetype>(0, qsizetype(length), qsizetype(m_end - m_p));
-    if (m_st.dest == Dest::Pict && m_ignoredDepth == 0)
+    if (m_st.dest == Dest::Pict && m_ignoredDepth == 0) {
+        if (m_pictureBytes + n > RichText::MaxPictureBytes)
+            return stopAtLimit();
         m_pict.data.append(m_p, n);
+        m_pictureBytes += n;
+    }
     m_p += n;
 }
 
@@ -733,6 +739,9 @@ void Parser::applyWord(int id, bool hasParam, int param)
         flush();
         if (m_st.dest != Dest::Text)
             return void(m_st.dest = Dest::Skip);
+        if (m_pictures == RichText::MaxPictures)
+            return stopAtLimit();
+        ++m_pictures;
         m_st.dest = Dest::Pict;
         m_pict = Picture();
         m_hexHigh = -1;
@@ -1009,8 +1018,11 @@ void Parser::applyTableWord(int id, bool hasParam, int param)
         m_blue = param & 0xff;
         return;
     case W_list:
-        if (m_st.dest == Dest::ListTable)
-            m_lists.append(ListDef());
+        if (m_st.dest != Dest::ListTable)
+            return;
+        if (m_lists.size() >= RichText::MaxListTableEntries)
+            return stopAtLimit();
+        m_lists.append(ListDef());
         return;
     case W_listid:
         if (m_st.dest == Dest::ListTable && !m_lists.isEmpty())
@@ -1062,6 +1074,8 @@ bool Parser::resolveList(int ls, int ilvl, ListKind *kind, int *start) const
 
 void Parser::setFontCodePage(int font, int codePage)
 {
+    if (m_fontCodePages.size() >= RichText::MaxFontTableEntries && !m_fontCodePages.contains(font))
+        return stopAtLimit();
     m_fontCodePages.insert(font, codePage);
     if (font >= 0 && font < int(std::size(m_lowFontCodePages)))
         m_lowFontCodePages[font] = codePage;
@@ -1103,6 +1117,8 @@ void Parser::textRun()
         for (; p < m_p; ++p) {
             if (*p != ';')
                 continue;
+            if (m_colors.size() >= RichText::MaxColorTableEntries)
+                return stopAtLimit();
             m_colors.append(m_red < 0 && m_green < 0 && m_blue < 0
                                 ? QColor()
                                 : QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
@@ -1110,8 +1126,9 @@ void Parser::textRun()
             ++m_tablesVersion;
         }
         return;
-    case Dest::Pict:
-        m_pict.data.reserve(m_pict.data.size() + (m_p - p) / 2);
+    case Dest::Pict: {
+        const qsizetype before = m_pict.data.size();
+        m_pict.data.reserve(before + (m_p - p) / 2);
         for (; p < m_p; ++p) {
             const int v = hexValue(*p);
             if (v < 0)
@@ -1123,7 +1140,11 @@ void Parser::textRun()
                 m_hexHigh = -1;
             }
         }
+        m_pictureBytes += m_pict.data.size() - before;
+        if (m_pictureBytes > RichText::MaxPictureBytes)
+            stopAtLimit(); // the picture is not finished, so it is left out
         return;
+    }
     case Dest::ShapeName:
         m_shapeName.append(p, m_p - p);
         return;
@@ -1148,16 +1169,16 @@ void Parser::textRun()
     for (; p < m_p; ++p) {
         const auto b = static_cast<unsigned char>(*p);
         if (m_st.dest == Dest::FontTable && b == ';') {
-            m_fontNames.insert(m_curFont, m_fontName.trimmed());
-            m_fontName.clear();
-            ++m_tablesVersion;
+            addFont();
+            if (m_cut)
+                return;
             continue;
         }
         if (b < 0x20 && b != '\t')
             continue;
         const QChar ch(b < 0x80 ? char16_t(b) : t[b - 0x80]);
         if (m_st.dest == Dest::FontTable)
-            m_fontName.append(ch);
+            appendFontName(ch);
         else
             m_run.append(ch);
     }
@@ -1186,7 +1207,7 @@ void Parser::appendChar(char16_t c)
         return;
     case Dest::FontTable:
         if (c != u';')
-            m_fontName.append(QChar(c));
+            appendFontName(QChar(c));
         return;
     default:
         return;
@@ -1197,6 +1218,10 @@ void Parser::flush()
 {
     if (m_run.isEmpty() || !m_sink)
         return;
+    // Each run may become a piece of the document with its own format.
+    if (m_runs == RichText::MaxTextRuns)
+        return stopAtLimit();
+    ++m_runs;
     m_sink->text(m_run, m_st.chr);
     m_run.resize(0); // keeps the capacity
 }
@@ -1205,12 +1230,38 @@ void Parser::endParagraph()
 {
     if (m_st.dest != Dest::Text)
         return;
+    if (m_paragraphs == RichText::MaxParagraphs)
+        return stopAtLimit();
+    ++m_paragraphs;
     if (!m_sink) {
         m_run.append(u'\n');
         return;
     }
     flush();
     m_sink->paragraphEnd(m_st.para, m_st.chr);
+}
+
+void Parser::addFont()
+{
+    if (m_fontNames.size() >= RichText::MaxFontTableEntries && !m_fontNames.contains(m_curFont))
+        return stopAtLimit();
+    m_fontNames.insert(m_curFont, m_fontName.trimmed());
+    m_fontName.clear();
+    ++m_tablesVersion;
+}
+
+void Parser::appendFontName(QChar c)
+{
+    if (m_fontName.size() < RichText::MaxFontNameLength)
+        m_fontName.append(c);
+}
+
+// Keeps what was read and reads no further; the sink still gets finish().
+void Parser::stopAtLimit()
+{
+    m_cut = true;
+    m_done = true;
+    m_p = m_end;
 }
 
 } // namespace lrvzq::rtf

@@ -111,6 +111,8 @@ public:
     // Changes whenever the font or colour table changes, so sinks can cache what they derive.
     int tablesVersion() const { return m_tablesVersion; }
     int defaultFont() const { return m_defaultFont; }
+    // True when the parser stopped at one of the limits of BodyLimits.h before the end.
+    bool cut() const { return m_cut; }
 
 private:
     enum class Dest : unsigned char {
@@ -152,6 +154,9 @@ private:
     void appendByte(unsigned char b);
     void flush();
     void endParagraph();
+    void stopAtLimit();
+    void appendFontName(QChar c);
+    void addFont();
     const char16_t *table() const;
     void setFontCodePage(int font, int codePage);
     int fontCodePage(int font) const;
@@ -189,6 +194,11 @@ private:
     QColor m_background;
     QByteArray m_shapeName;
     QByteArray m_shapeValue;
+    int m_paragraphs = 0;
+    int m_runs = 0;
+    int m_pictures = 0;
+    qint64 m_pictureBytes = 0;
+    bool m_cut = false;
 };
 
 } // namespace lrvzq::rtf

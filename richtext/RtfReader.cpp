@@ -1,5 +1,6 @@
 #include "richtext/RtfReader.h"
 
+#include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfParser.h"
 
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QUrl>
 
 namespace lrvzq {
 namespace {
@@ -77,6 +79,7 @@ public:
     {
     }
     void setParser(const rtf::Parser *parser) { m_parser = parser; }
+    bool picturesHidden() const { return m_picturesHidden; }
 
     void text(QStringView s, const CharProps &props) override
     {
@@ -255,17 +258,24 @@ private:
                 size = own;
             // A small file can unpack to a huge bitmap: past the budget a placeholder is shown,
             // the bytes are kept all the same.
-            const qint64 pixels = qint64(qMax(0, own.width())) * qMax(0, own.height());
-            if (pixels <= m_pixelBudget) {
+            // What the header claims is charged even when unpacking then fails: a flood of
+            // pictures that only pretend to be large would otherwise be unpacked every time.
+            if (affordable(own)) {
                 f = RichText::makeImageFormat(m_doc, pict.data, !pict.fixed, scaled(size, pict));
-                if (!f.name().isEmpty())
-                    m_pixelBudget -= pixels;
+                m_pixelBudget -= own.isValid() || f.name().isEmpty() ? pixelsOf(own)
+                                                                     : pixelsOf(decodedSize(f));
             }
         } else if (pict.kind.startsWith("dibitmap")) {
-            QImage image = QImage::fromData(bmpFromDib(pict.data), "BMP");
+            QBuffer buffer;
+            buffer.setData(bmpFromDib(pict.data));
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "BMP");
+            const QSize own = reader.size();
+            const QImage image = affordable(own) ? reader.read() : QImage();
             if (size.isEmpty())
-                size = image.size();
+                size = image.isNull() ? QSizeF(own) : QSizeF(image.size());
             if (!image.isNull()) {
+                m_pixelBudget -= pixelsOf(image.size());
                 QByteArray png;
                 QBuffer out(&png);
                 out.open(QIODevice::WriteOnly);
@@ -279,9 +289,34 @@ private:
             size = QSizeF(pict.picw * 96.0 / 2540.0, pict.pich * 96.0 / 2540.0);
         if (size.isEmpty())
             size = QSizeF(qMin(pict.picw, 2000), qMin(pict.pich, 2000));
+        // Placeholders draw from the same budget; past it they are only a few pixels each.
+        QSize bitmap = RichText::placeholderBitmapSize(scaled(size, pict));
+        if (pixelsOf(bitmap) <= m_pixelBudget)
+            m_pixelBudget -= pixelsOf(bitmap);
+        else
+            bitmap = QSize(8, 8);
         return RichText::makePlaceholderImageFormat(
             m_doc, pict.data, QString::fromLatin1(pict.kind), scaled(size, pict),
-            QSize(pict.picw, pict.pich));
+            QSize(pict.picw, pict.pich), bitmap);
+    }
+
+    QSize decodedSize(const QTextImageFormat &f) const
+    {
+        return m_doc->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size();
+    }
+
+    static qint64 pixelsOf(QSize size)
+    {
+        return qint64(qMax(0, size.width())) * qMax(0, size.height());
+    }
+
+    // Whether a picture of this size may be unpacked; counts the one that may not.
+    bool affordable(QSize size)
+    {
+        const qint64 pixels = pixelsOf(size);
+        const bool ok = pixels <= RichText::MaxPicturePixels && pixels <= m_pixelBudget;
+        m_picturesHidden |= !ok;
+        return ok;
     }
 
     static QSizeF scaled(QSizeF size, const rtf::Picture &pict)
@@ -304,15 +339,19 @@ private:
     QHash<qint64, QTextList *> m_wordLists;
     QTextList *m_lastList = nullptr;
     qint64 m_lastKey = 0;
-    qint64 m_pixelBudget = 200'000'000; // decoded picture pixels per read
+    qint64 m_pixelBudget = RichText::MaxTotalPicturePixels;
+    bool m_picturesHidden = false;
 };
 
-bool parseInto(QTextCursor &cursor, const QByteArray &rtf, bool insertMode)
+bool parseInto(QTextCursor &cursor, const QByteArray &rtf, bool insertMode,
+               RichText::ReadReport *report)
 {
     DocumentBuilder builder(cursor, insertMode);
     rtf::Parser parser(rtf, &builder);
     builder.setParser(&parser);
     parser.run();
+    if (report)
+        *report = {parser.cut(), builder.picturesHidden()};
     return true;
 }
 
@@ -334,7 +373,8 @@ bool RtfReader::isRtf(const QByteArray &bytes)
     return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
 }
 
-bool RtfReader::read(QTextDocument *doc, const QByteArray &rtf, QString *error)
+bool RtfReader::read(QTextDocument *doc, const QByteArray &rtf, QString *error,
+                     RichText::ReadReport *report)
 {
     if (!isRtf(rtf))
         return notRtf(error);
@@ -346,25 +386,26 @@ bool RtfReader::read(QTextDocument *doc, const QByteArray &rtf, QString *error)
     // Inside an edit block the cursor does not lay out the block after every insertion to keep
     // its x position, and the document reports its change once.
     cursor.beginEditBlock();
-    const bool ok = parseInto(cursor, rtf, false);
+    const bool ok = parseInto(cursor, rtf, false, report);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return ok;
 }
 
-bool RtfReader::insert(QTextCursor &cursor, const QByteArray &rtf, QString *error)
+bool RtfReader::insert(QTextCursor &cursor, const QByteArray &rtf, QString *error,
+                       RichText::ReadReport *report)
 {
     if (!isRtf(rtf))
         return notRtf(error);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    const bool ok = parseInto(cursor, rtf, true);
+    const bool ok = parseInto(cursor, rtf, true, report);
     cursor.endEditBlock();
     return ok;
 }
 
-QString RtfReader::plainText(const QByteArray &rtf)
+QString RtfReader::plainText(const QByteArray &rtf, RichText::ReadReport *report)
 {
     if (!isRtf(rtf))
         return {};
@@ -372,6 +413,8 @@ QString RtfReader::plainText(const QByteArray &rtf)
     QString &out = parser.text();
     out.reserve(rtf.size() / 2);
     parser.run();
+    if (report)
+        *report = {parser.cut(), false};
     if (out.endsWith(u'\n'))
         out.chop(1);
     // As QTextDocument::toPlainText() shows them.

@@ -35,9 +35,10 @@ RichEdit::RichEdit(QWidget *parent)
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::caretOrSelectionChanged);
 }
 
-bool RichEdit::loadBytes(const QByteArray &bytes, QString *error, const QString &codePage)
+bool RichEdit::loadBytes(const QByteArray &bytes, QString *error, const QString &codePage,
+                         RichText::ReadReport *report)
 {
-    const bool ok = RichText::loadBytes(document(), bytes, error, codePage);
+    const bool ok = RichText::loadBytes(document(), bytes, error, codePage, report);
     setPageColor(RichText::pageColor(document()));
     return ok;
 }

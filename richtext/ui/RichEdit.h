@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
 #include "richtext/TextFind.h"
 
@@ -25,9 +26,11 @@ public:
 
     explicit RichEdit(QWidget *parent = nullptr);
 
-    // Whole content as a byte stream (RTF, or plain 8-bit text in codePage).
+    // Whole content as a byte stream (RTF, or plain 8-bit text in codePage); report tells what the
+    // reader's limits left out.
     [[nodiscard]] bool loadBytes(const QByteArray &bytes, QString *error = nullptr,
-                                 const QString &codePage = QStringLiteral("windows-1252"));
+                                 const QString &codePage = QStringLiteral("windows-1252"),
+                                 RichText::ReadReport *report = nullptr);
     QByteArray saveBytes() const;
     // Inserts RTF at the selection as one undo step.
     [[nodiscard]] bool insertRtf(const QByteArray &rtf, QString *error = nullptr);

@@ -1,12 +1,16 @@
 // Damaged, truncated and hostile RTF loads what it can and never crashes or hangs.
+#include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 #include "richtext/RtfReader.h"
+#include "richtext/StreamedOutput.h"
 
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -56,17 +60,27 @@ quint32 crc32(const QByteArray &data)
     return ~crc;
 }
 
-// A PNG header announcing 20000 x 20000 pixels: the reader must not try to unpack it.
-QByteArray hugePngPicture()
+// A PNG announcing width x height pixels in a few bytes: its header, an IDAT chunk whose data ends
+// early, and the end chunk.
+QByteArray pngClaiming(quint32 width, quint32 height)
 {
     const auto be32 = [](quint32 v) {
         const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
         return QByteArray(bytes, 4);
     };
-    const QByteArray ihdr
-        = "IHDR" + be32(20000) + be32(20000) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
-    return "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.toHex() + "}b}";
+    const auto chunk = [&](const QByteArray &typeAndData) {
+        return be32(quint32(typeAndData.size() - 4)) + typeAndData + be32(crc32(typeAndData));
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + chunk("IHDR" + be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5))
+           + chunk(QByteArray("IDAT\x78\x9c\x63\x00", 8)) + chunk("IEND");
+}
+
+// A PNG header announcing 20000 x 20000 pixels: the reader must not try to unpack it.
+QByteArray hugePngPicture()
+{
+    return "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 "
+           + pngClaiming(20000, 20000).toHex() + "}b}";
 }
 
 std::vector<Hostile> cases()
@@ -172,6 +186,208 @@ TEST(RtfHostile, VeryLongListsKeepCounting)
     QTextDocument again;
     ASSERT_TRUE(RichText::loadBytes(&again, RichText::saveBytes(doc)));
     EXPECT_EQ(RichText::listItemText(again.lastBlock()), QStringLiteral("1202."));
+}
+
+} // namespace
+
+namespace {
+
+// Bodies that stop the reader at one of its limits, each made a little past the limit. What was
+// read before stays; the report tells the caller.
+struct OverLimit
+{
+    const char *name;
+    QByteArray (*make)();
+    bool cut;                     // the parser stops: text after the limit is missing
+    bool picturesHidden;          // pictures stay as bytes behind a placeholder
+    bool fastPathReadsOn = false; // plainText() does not count what stopped the others
+};
+
+QByteArray repeated(const QByteArray &head, const QByteArray &piece, qsizetype count,
+                    const QByteArray &tail)
+{
+    QByteArray b = head;
+    b.reserve(head.size() + piece.size() * count + tail.size());
+    for (qsizetype i = 0; i < count; ++i)
+        b += piece;
+    return b + tail;
+}
+
+QByteArray numbered(const QByteArray &head, const char *pattern, int count, const QByteArray &tail)
+{
+    QByteArray b = head;
+    for (int i = 0; i < count; ++i)
+        b += QByteArray(pattern).replace("%", QByteArray::number(i));
+    return b + tail;
+}
+
+const OverLimit overLimits[] = {
+    {"colourTable",
+     [] {
+         return repeated("{\\rtf1 before\\par{\\colortbl", ";", RichText::MaxColorTableEntries + 1,
+                         "}after}");
+     },
+     true, false},
+    {"fontTable",
+     [] {
+         return numbered("{\\rtf1 before\\par{\\fonttbl", "{\\f% F;}",
+                         RichText::MaxFontTableEntries + 1, "}after}");
+     },
+     true, false},
+    {"fontCodePages",
+     [] {
+         return numbered("{\\rtf1 before\\par{\\fonttbl", "{\\f%\\fcharset238}",
+                         RichText::MaxFontTableEntries + 1, "}after}");
+     },
+     true, false},
+    {"listTable",
+     [] {
+         return repeated("{\\rtf1 before\\par{\\*\\listtable", "{\\list}",
+                         RichText::MaxListTableEntries + 1, "}after}");
+     },
+     true, false},
+    {"paragraphs",
+     [] { return repeated("{\\rtf1 before\\par", "\\par", RichText::MaxParagraphs, " after}"); },
+     true, false},
+    {"plainBodyLines", [] { return repeated("before\n", "\n", RichText::MaxParagraphs, "after"); },
+     true, false},
+    {"pictureCount",
+     [] {
+         return repeated("{\\rtf1 before\\par", "{\\pict\\wmetafile8 0102}",
+                         RichText::MaxPictures + 1, "after}");
+     },
+     true, false},
+    {"pictureBytes",
+     [] {
+         // Two pictures that together hold one byte more than a body may.
+         const qsizetype half = RichText::MaxPictureBytes / 2;
+         const QByteArray bin = "{\\pict\\wmetafile8\\bin";
+         return "{\\rtf1 before\\par" + bin + QByteArray::number(half) + ' '
+                + QByteArray(half, '\x11') + "}" + bin + QByteArray::number(half + 1) + ' '
+                + QByteArray(half + 1, '\x22') + "}after}";
+     },
+     true, false},
+    {"formatRuns",
+     [] {
+         return repeated("{\\rtf1 before\\par ", "\\b x\\b0 y", RichText::MaxTextRuns / 2,
+                         " after}");
+     },
+     true, false, true},
+    {"pngClaimsGigapixels",
+     [] {
+         return "{\\rtf1 before\\par{\\pict\\pngblip " + pngClaiming(20000, 20000).toHex()
+                + "}after}";
+     },
+     false, true},
+    {"pngOverOnePictureLimit",
+     [] {
+         return "{\\rtf1 before\\par{\\pict\\pngblip " + pngClaiming(6000, 6000).toHex()
+                + "}after}";
+     },
+     false, true},
+
+    {"manyPicturesClaimingMegapixels",
+     [] {
+         // 16 million pixels each: the fifth goes past the budget of one body.
+         QByteArray b = "{\\rtf1 before\\par";
+         for (quint32 i = 0; i < 200; ++i)
+             b += "{\\pict\\pngblip " + pngClaiming(4000 + i, 4000).toHex() + "}";
+         return b + "after}";
+     },
+     false, true},
+};
+
+class RtfLimits : public ::testing::TestWithParam<OverLimit>
+{
+};
+
+TEST_P(RtfLimits, StopsAndReportsKeepingWhatWasRead)
+{
+    const OverLimit &c = GetParam();
+    const QByteArray body = c.make();
+    ASSERT_LE(body.size(), RichText::MaxBodyBytes);
+    QTextDocument doc;
+    RichText::ReadReport report;
+    ASSERT_TRUE(RichText::loadBytes(&doc, body, nullptr, QStringLiteral("windows-1252"), &report));
+    EXPECT_EQ(report.cut, c.cut);
+    EXPECT_EQ(report.picturesHidden, c.picturesHidden);
+    const QString shown = doc.toPlainText();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("before")));
+    EXPECT_EQ(shown.endsWith(QLatin1String("after")), !c.cut);
+    EXPECT_LE(doc.blockCount(), RichText::MaxParagraphs + 1);
+
+    // The text paths stop at the same place without building a document.
+    RichText::ReadReport textReport;
+    const QString text = RichText::plainText(body, QStringLiteral("windows-1252"), &textReport);
+    EXPECT_EQ(textReport.cut, c.cut && !c.fastPathReadsOn);
+    QString streamed;
+    RichText::ReadReport streamReport;
+    RichText::writePlainText(
+        body, QStringLiteral("windows-1252"), [&](QStringView s) { streamed += s; }, &streamReport);
+    EXPECT_EQ(streamReport.cut, c.cut);
+    if (!c.fastPathReadsOn) {
+        EXPECT_EQ(streamed, text.endsWith(u'\n') ? text : text + u'\n');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RtfLimits, ::testing::ValuesIn(overLimits),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RtfLimits, BodiesWithinTheLimitsReadWhole)
+{
+    const QByteArray colours
+        = repeated("{\\rtf1{\\colortbl", "\\red1;", RichText::MaxColorTableEntries, "}");
+    QTextDocument doc;
+    RichText::ReadReport report;
+    ASSERT_TRUE(RichText::loadBytes(&doc, colours + "\\cf9 x}", nullptr,
+                                    QStringLiteral("windows-1252"), &report));
+    EXPECT_TRUE(report.complete());
+    const QByteArray paragraphs = repeated("{\\rtf1 ", "x\\par ", RichText::MaxParagraphs, "}");
+    (void)RichText::plainText(paragraphs, QStringLiteral("windows-1252"), &report);
+    EXPECT_TRUE(report.complete());
+}
+
+TEST(RtfLimits, FontNamesAreCutNotTheRead)
+{
+    const QByteArray body = "{\\rtf1{\\fonttbl{\\f0 " + QByteArray(100000, 'N') + ";}}\\f0 x}";
+    QTextDocument doc;
+    RichText::ReadReport report;
+    ASSERT_TRUE(RichText::loadBytes(&doc, body, nullptr, QStringLiteral("windows-1252"), &report));
+    EXPECT_TRUE(report.complete());
+    const QStringList families = RichText::charFormatAt(&doc, 0).fontFamilies().toStringList();
+    ASSERT_EQ(families.size(), 1);
+    EXPECT_EQ(families.first().size(), RichText::MaxFontNameLength);
+}
+
+TEST(RtfLimits, DeepNestingCostsNoMemoryPerLevel)
+{
+    const qsizetype depth = 4'000'000;
+    const QByteArray body
+        = "{\\rtf1 a" + QByteArray(depth, '{') + "x" + QByteArray(depth, '}') + "b}";
+    QTextDocument doc;
+    RichText::ReadReport report;
+    ASSERT_TRUE(RichText::loadBytes(&doc, body, nullptr, QStringLiteral("windows-1252"), &report));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab"));
+    EXPECT_TRUE(report.complete());
+}
+
+// Reading a file or stream stops one byte past the limit, whatever the source.
+TEST(RtfLimits, BoundedReadStopsPastTheLimit)
+{
+    QByteArray bytes;
+    QFile zero(QStringLiteral("/dev/zero"));
+    ASSERT_TRUE(zero.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RichText::readAtMost(zero, 3 << 20, &bytes), RichText::BoundedRead::TooLarge);
+    EXPECT_EQ(bytes.size(), (3 << 20) + 1);
+
+    QBuffer exact;
+    exact.setData(QByteArray(1000, 'x'));
+    ASSERT_TRUE(exact.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RichText::readAtMost(exact, 1000, &bytes), RichText::BoundedRead::Ok);
+    EXPECT_EQ(bytes, QByteArray(1000, 'x'));
+    exact.seek(0);
+    EXPECT_EQ(RichText::readAtMost(exact, 999, &bytes), RichText::BoundedRead::TooLarge);
+    EXPECT_TRUE(bytes.isEmpty()) << "a device of known size is refused unread";
 }
 
 } // namespace
