@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crypto/Wipe.h"
+
 #include <QString>
 
 namespace lrvzq {
@@ -7,11 +9,11 @@ namespace lrvzq {
 struct NewAccount
 {
     QString name;
-    QString password;
+    SecretString password;
     QString avatarPath; // picture copied as "avatar" + its extension; empty for none
     bool withQuestion = false;
     QString question;
-    QString answer;
+    SecretString answer;
     QString langCode; // per-run language override; nothing is written when empty
 };
 

@@ -62,7 +62,7 @@ LoginResult checkUserPassword(const QString &workingdir, const QString &name,
     }
     user.userdir = userdir;
     user.username = name;
-    user.userpw = password;
+    user.userpw = SecretString::copyOf(password); // a buffer of its own, wiped at log-off
     user.answer = decryptSecret(ini.readString(kSecrets, QStringLiteral("answer")));
     user.quest = decryptSecret(ini.readString(kSecrets, QStringLiteral("question")));
     reportProgress(progress, 36, 100);
@@ -91,7 +91,7 @@ bool readAutoLogin(const QString &workingdir, QString *name, QString *password)
         return false;
     // One run: the password continues from the cipher state the user name left.
     const QString user = cipher.DecryptString(ini.readString(kAutoLogin, QStringLiteral("user")));
-    const QString pw = cipher.DecryptString(ini.readString(kAutoLogin, QStringLiteral("pw")));
+    SecretString pw = cipher.DecryptString(ini.readString(kAutoLogin, QStringLiteral("pw")));
     cipher.Burn();
     if (name)
         *name = user;
@@ -104,7 +104,7 @@ LoginResult loginAutomatically(const QString &workingdir, LoggedInUser &user,
                                const LoginProgress &progress)
 {
     QString name;
-    QString password;
+    SecretString password;
     if (!readAutoLogin(workingdir, &name, &password))
         return LoginResult::UnknownUser;
     return loginUser(workingdir, name, password, user, progress);
@@ -206,7 +206,7 @@ bool writePassword(const QString &workingdir, LoggedInUser &user, const QString 
             (void)saveAutoLogin(workingdir, user.username, user.userpw);
         return false;
     }
-    user.userpw = newPassword;
+    user.userpw = SecretString::copyOf(newPassword);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/CliIo.h"
 
+#include "crypto/Wipe.h"
+
 #include <QFile>
 #include <QString>
 
@@ -44,7 +46,9 @@ QString readOneLine(QIODevice *in)
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    QString text = QString::fromUtf8(line);
+    wipe(line); // a password
+    return text;
 }
 
 // Echo of a terminal switched off for one line. A signal meanwhile (Ctrl+C) gives the terminal its

@@ -196,7 +196,7 @@ void Command::printErr(const QString &text) const
     writeText(m_io.err, text);
 }
 
-QString Command::readPassword(Secret which) const
+SecretString Command::readPassword(Secret which) const
 {
     QString label;
     switch (which) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliIo.h"
+#include "crypto/Wipe.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -71,7 +72,7 @@ protected:
     // A password: the next line of standard input without its line break (passwords never come
     // from arguments); from a terminal after a prompt on standard error and without echo.
     enum class Secret { Password, OldPassword, NewPassword };
-    QString readPassword(Secret which = Secret::Password) const;
+    SecretString readPassword(Secret which = Secret::Password) const;
     QString readAll() const; // the rest of standard input as UTF-8
     // --workdir, else the working directory of the diary beside this tool. Empty with a message
     // when it cannot be found.

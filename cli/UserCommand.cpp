@@ -87,7 +87,7 @@ int UserCommand::listUsers(const QString &workingdir) const
 
 int UserCommand::addUser(const QString &workingdir, const QString &name) const
 {
-    const QString password = readPassword();
+    const SecretString password = readPassword();
     QString reasons;
     if (!validateNewAccount(workingdir, name, password, password, &reasons))
         return usageError(
@@ -105,8 +105,8 @@ int UserCommand::addUser(const QString &workingdir, const QString &name) const
 // The old password is checked without logging in, so the diary's choice of the last user stays.
 int UserCommand::changePassword(const QString &workingdir, const QString &name) const
 {
-    const QString oldPassword = readPassword(Secret::OldPassword);
-    const QString newPassword = readPassword(Secret::NewPassword);
+    const SecretString oldPassword = readPassword(Secret::OldPassword);
+    const SecretString newPassword = readPassword(Secret::NewPassword);
     LoggedInUser user;
     const LoginResult checked = checkUserPassword(workingdir, name, oldPassword, user);
     if (checked == LoginResult::UnknownUser)

@@ -2,6 +2,7 @@
 
 #include "crypto/Base64Lenient.h"
 #include "crypto/CipherKey.h"
+#include "crypto/Wipe.h"
 
 #include <QIODevice>
 
@@ -89,7 +90,10 @@ bool TDCP_blowfish::Init(const QByteArray &key, int sizeBits, const QByteArray *
 
 bool TDCP_blowfish::initWithKeyText(const QString &keyText, QString *error)
 {
-    return Init(utf16leBytes(keyText), 64, nullptr, error);
+    QByteArray key = utf16leBytes(keyText);
+    const bool ok = Init(key, 64, nullptr, error);
+    lrvzq::wipe(key);
+    return ok;
 }
 
 bool TDCP_blowfish::initWithProgramKey(QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/Wipe.h"
 #include "platform/CodePage.h"
 
 #include <QColor>
@@ -33,10 +34,10 @@ struct EntryInfo
     QString filever = QStringLiteral("1.2");
     int addindex = 0;
     QString usrname;
-    QString usrpw;
+    SecretString usrpw;
     QString sha1;
     QString md5;
-    QString answer;
+    SecretString answer;
     QString quest;
     QString comment;
     QString title;          // empty below generation 3

@@ -221,15 +221,15 @@ bool carriesAccountSecrets(const EntryInfo &waiting, const EntryInfo &current,
     if (waiting.usrname != user.username || current.usrname != user.username
         || waiting.sha1.isEmpty() || waiting.sha1 != current.sha1 || waiting.md5 != current.md5)
         return false;
-    const QString EntryInfo::*secrets[]
-        = {&EntryInfo::usrpw, &EntryInfo::quest, &EntryInfo::answer};
-    const QString LoggedInUser::*held[]
-        = {&LoggedInUser::userpw, &LoggedInUser::quest, &LoggedInUser::answer};
+    // Per secret: the waiting file's, the current file's and the one held.
+    const QString *secrets[][3] = {{&waiting.usrpw, &current.usrpw, &user.userpw},
+                                   {&waiting.quest, &current.quest, &user.quest},
+                                   {&waiting.answer, &current.answer, &user.answer}};
     bool changes = false;
-    for (int i = 0; i < 3; ++i) {
-        if (waiting.*secrets[i] == current.*secrets[i])
+    for (const auto &[inWaiting, inCurrent, held] : secrets) {
+        if (*inWaiting == *inCurrent)
             continue;
-        if (waiting.*secrets[i] != user.*held[i])
+        if (*inWaiting != *held)
             return false;
         changes = true;
     }

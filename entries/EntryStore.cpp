@@ -1,6 +1,7 @@
 #include "entries/EntryStore.h"
 
 #include "crypto/Digests.h"
+#include "crypto/Wipe.h"
 #include "entries/AccountWriteLock.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryFileOps.h"
@@ -110,7 +111,11 @@ EntryReadResult EntryStore::readEntryInfo(const QDate &date, int n) const
         r.status = EntryStatus::Failed;
         return r;
     }
-    r.info = parseEntryInfo(CodePage::decode(encrypted), dayFolderName(date));
+    // The decrypted file holds the password and the answer.
+    QString text = CodePage::decode(encrypted);
+    wipe(encrypted);
+    r.info = parseEntryInfo(text, dayFolderName(date));
+    wipe(text);
     r.status = EntryStatus::Ok;
     return r;
 }

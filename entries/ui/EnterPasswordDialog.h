@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/Wipe.h"
 #include "entries/EntryTypes.h"
 
 #include <QDialog>
@@ -29,9 +30,9 @@ public:
 private:
     PasswordReason m_reason;
     QString m_section;
-    QString m_usrpw;
+    SecretString m_usrpw; // the entry's, to compare with what is typed
     QString m_quest;
-    QString m_answer;
+    SecretString m_answer;
     RecoveryDialogRunner m_recovery;
     QLineEdit *m_password;
 
