@@ -3,14 +3,20 @@
 #include "accounts/AccountStore.h"
 #include "crypto/Digests.h"
 #include "entries/EntryBody.h"
+#include "entries/EntryMessages.h"
 #include "entries/EntryStore.h"
 #include "lang/Translate.h"
+#include "platform/CodePage.h"
+#include "richtext/BodyLimits.h"
+#include "richtext/RichTextIo.h"
+#include "richtext/StreamedOutput.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <functional>
 #include <optional>
 
 namespace lrvzq::cli {
@@ -85,15 +91,70 @@ std::optional<QString> decodeText(const QByteArray &bytes, const QString &encodi
 std::optional<QByteArray> bodyFromFile(const QByteArray &bytes, const QString &encoding,
                                        const QString &file, QString *error)
 {
-    if (bytes.trimmed().startsWith("{\\rtf"))
+    // What the diary could not read whole is not stored.
+    const auto cut = [&] {
+        *error = translate(QStringLiteral("cli"), QStringLiteral("msg_addcut"),
+                           QStringLiteral("%1 is too large or damaged for the diary to read it "
+                                          "whole (too many paragraphs, table entries or "
+                                          "pictures); nothing was added"))
+                     .arg(file);
+        return std::nullopt;
+    };
+    if (bytes.trimmed().startsWith("{\\rtf")) {
+        RichText::ReadReport report;
+        RichText::writePlainText(
+            bytes, CodePage::current(), [](QStringView) {}, &report);
+        if (report.cut)
+            return cut();
         return bytes;
-    const std::optional<QString> text = decodeText(bytes, encoding, file, error);
+    }
+    std::optional<QString> text = decodeText(bytes, encoding, file, error);
     if (!text)
         return std::nullopt;
+    if (RichText::cutToParagraphLimit(*text))
+        return cut();
     QTextDocument doc;
     doc.setPlainText(*text);
+    text.reset();
     return entrybody::fromDocument(doc);
 }
+
+QString bodyCutText()
+{
+    return translate(QStringLiteral("cli"), QStringLiteral("msg_bodycut"),
+                     QStringLiteral("the entry is too large or damaged: only the part before the "
+                                    "reader's limits was printed"));
+}
+
+// Collects the small pieces of a streamed output into larger writes.
+class OutputBuffer
+{
+public:
+    explicit OutputBuffer(std::function<void(const QByteArray &)> write)
+        : m_write(std::move(write))
+    {
+    }
+    ~OutputBuffer() { flush(); }
+    OutputBuffer(const OutputBuffer &) = delete;
+    OutputBuffer &operator=(const OutputBuffer &) = delete;
+
+    void append(QStringView text)
+    {
+        m_bytes += text.toUtf8();
+        if (m_bytes.size() >= 64 * 1024)
+            flush();
+    }
+    void flush()
+    {
+        if (!m_bytes.isEmpty())
+            m_write(m_bytes);
+        m_bytes.clear();
+    }
+
+private:
+    std::function<void(const QByteArray &)> m_write;
+    QByteArray m_bytes;
+};
 
 // Every check on its own, not only the first that fails.
 QStringList problemsOf(const EntryStore &store, const diaryResult &r)
@@ -267,20 +328,25 @@ int EntryCommand::showEntry(const EntryStore &store, const QDate &date, int n,
         writeOut(r.body);
         return ExitOk;
     }
-    if (format == QLatin1String("html")) {
-        QTextDocument doc;
-        QString error;
-        if (!entrybody::loadInto(&doc, r.body, r.info.bg_color, &error))
-            return failed(error);
-        if (r.info.hasTitleAndTimes())
-            doc.setMetaInformation(QTextDocument::DocumentTitle, r.info.title);
-        printOut(doc.toHtml());
-        return ExitOk;
+    // Written paragraph by paragraph: a large body is never held a second time as one string.
+    RichText::ReadReport report;
+    {
+        OutputBuffer out([this](const QByteArray &bytes) { writeOut(bytes); });
+        const RichText::WriteText write = [&out](QStringView s) { out.append(s); };
+        if (format == QLatin1String("html")) {
+            QTextDocument doc;
+            QString error;
+            if (!entrybody::loadInto(&doc, r.body, r.info.bg_color, &error, &report))
+                return failed(error);
+            if (r.info.hasTitleAndTimes())
+                doc.setMetaInformation(QTextDocument::DocumentTitle, r.info.title);
+            RichText::writeHtml(doc, write);
+        } else {
+            RichText::writePlainText(r.body, CodePage::current(), write, &report);
+        }
     }
-    QString text = entrybody::plainText(r.body);
-    if (!text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    printOut(text);
+    if (report.cut)
+        return failed(bodyCutText());
     return ExitOk;
 }
 
@@ -290,8 +356,18 @@ int EntryCommand::addEntry(const EntryStore &store, const QDate &date, const QSt
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+    QByteArray bytes;
+    switch (RichText::readAtMost(in, RichText::MaxBodyBytes, &bytes)) {
+    case RichText::BoundedRead::Ok:
+        break;
+    case RichText::BoundedRead::TooLarge:
+        return usageError(entrymsg::fileTooLarge(file));
+    case RichText::BoundedRead::Failed:
+        return usageError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+    }
     QString error;
-    const std::optional<QByteArray> body = bodyFromFile(in.readAll(), encoding, file, &error);
+    const std::optional<QByteArray> body = bodyFromFile(bytes, encoding, file, &error);
+    bytes = QByteArray();
     if (!body)
         return usageError(error);
     OpenedDiary state;

@@ -9,9 +9,10 @@
 
 namespace lrvzq::entrybody {
 
-bool loadInto(QTextDocument *doc, const QByteArray &body, int bgColor, QString *error)
+bool loadInto(QTextDocument *doc, const QByteArray &body, int bgColor, QString *error,
+              RichText::ReadReport *report)
 {
-    if (!RichText::loadBytes(doc, body, error, CodePage::current()))
+    if (!RichText::loadBytes(doc, body, error, CodePage::current(), report))
         return false;
     RichText::setPageColor(doc, colorFromWindowsColor(bgColor));
     return true;
@@ -27,9 +28,9 @@ int pageColorOf(const QTextDocument &doc)
     return windowsColorFromColor(RichText::pageColor(&doc));
 }
 
-QString plainText(const QByteArray &body)
+QString plainText(const QByteArray &body, RichText::ReadReport *report)
 {
-    return RichText::plainText(body, CodePage::current());
+    return RichText::plainText(body, CodePage::current(), report);
 }
 
 } // namespace lrvzq::entrybody

@@ -2,6 +2,7 @@
 
 #include "crypto/CipherKey.h"
 #include "crypto/TDCP_blowfish.h"
+#include "entries/EntryMessages.h"
 #include "lang/Translate.h"
 
 #include <QDir>
@@ -281,15 +282,23 @@ bool removeTree(const QString &path, QString *error)
     return removeFolder(path, error);
 }
 
-bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
+bool readWholeFile(const QString &path, QByteArray *bytes, QString *error, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, path, file.errorString());
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, path, file.errorString());
-    return true;
+    switch (RichText::readAtMost(file, limit, bytes)) {
+    case RichText::BoundedRead::Ok:
+        return true;
+    case RichText::BoundedRead::TooLarge:
+        bytes->clear();
+        if (error)
+            *error = entrymsg::fileTooLarge(path);
+        return false;
+    case RichText::BoundedRead::Failed:
+        break;
+    }
+    return fail(error, path, file.errorString());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/BodyLimits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,6 +10,10 @@
 // The file-system steps of the entry store, each checked. Every step that changes the disk first
 // asks the step hook, so tests can make any single step of a save, a delete or a renumbering fail.
 namespace lrvzq::entryfs {
+
+// Largest body or information file read: a body of RichText::MaxBodyBytes with the cipher's
+// padding.
+inline constexpr qint64 MaxEntryFileBytes = RichText::MaxBodyBytes + 64;
 
 enum class FileStep {
     CreateFolder,
@@ -57,7 +63,9 @@ int createNewFile(const QString &path, QString *error);
 // A folder with its files and sub-folders; stops at the first failure.
 [[nodiscard]] bool removeTree(const QString &path, QString *error);
 
-[[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error);
+// A file of at most limit bytes; a larger one is refused unread (error says so).
+[[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error,
+                                 qint64 limit = MaxEntryFileBytes);
 
 // The fixed cipher over a whole file's bytes, in memory, each call starting from the freshly keyed
 // state; the result equals what the stream form writes to the disk.

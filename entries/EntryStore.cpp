@@ -173,7 +173,7 @@ EntryReadResult EntryStore::loadEntryInto(QTextDocument *doc, int n, const QDate
     EntryReadResult r = readEntry(date, n, access);
     if (!r.ok())
         return r;
-    if (!entrybody::loadInto(doc, r.body, r.info.bg_color, &r.error))
+    if (!entrybody::loadInto(doc, r.body, r.info.bg_color, &r.error, &r.bodyLimits))
         r.status = EntryStatus::Failed;
     return r;
 }
@@ -276,6 +276,10 @@ bool EntryStore::storeLocked(int *n, const QDate &date, const QByteArray &body, 
             (void)entryfs::removeFile(p, &ignored);
         return false;
     };
+    if (body.size() > RichText::MaxBodyBytes) {
+        *reason = entrymsg::bodyTooLarge(); // it could never be read again
+        return false;
+    }
     if (!entryPathsStayInside(date, *n, reason))
         return false;
     QByteArray encryptedBody = body;

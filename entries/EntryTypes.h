@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryInfo.h"
+#include "richtext/BodyLimits.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -74,6 +75,7 @@ struct [[nodiscard]] EntryReadResult
     EntryInfo info;
     QByteArray body; // decrypted body (RTF, or 8-bit text from the importers)
     QString error;
+    RichText::ReadReport bodyLimits; // what loading the body into a document left out
 
     bool ok() const { return status == EntryStatus::Ok; }
 };

@@ -1,6 +1,7 @@
 // The life of the current entry: new, reset, save, open, leave, delete, and the day list.
 #include "mainwindow/Tmain1.h"
 
+#include "entries/EntryMessages.h"
 #include "entries/ui/EntryOpenFlow.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
@@ -316,6 +317,8 @@ bool Tmain1::confirmLeave(const QDate &dayForUnsaved)
 
 void Tmain1::openDay(const QDate &day)
 {
+    if (const QString limits = entrymsg::bodyLimitsText(r.bodyLimits); !limits.isEmpty())
+        ui::Prompt::warning(this, limits);
     if (store().dayFolderExists(day))
         (void)openEntry(0, day);
     else

@@ -6,9 +6,11 @@
 #include "editing/EditingRules.h"
 #include "editing/ui/EditingTexts.h"
 #include "editing/ui/FindDialog.h"
+#include "entries/EntryMessages.h"
 #include "lang/Messages.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ui/Prompt.h"
+#include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -54,8 +56,19 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    *bytes = file.readAll();
-    return true;
+    // Never more than a body may hold: a huge file or a device never ends up in memory whole.
+    switch (RichText::readAtMost(file, RichText::MaxBodyBytes, bytes)) {
+    case RichText::BoundedRead::Ok:
+        return true;
+    case RichText::BoundedRead::TooLarge:
+        *error = entrymsg::fileTooLarge(QDir::toNativeSeparators(path));
+        break;
+    case RichText::BoundedRead::Failed:
+        *error = file.errorString();
+        break;
+    }
+    bytes->clear();
+    return false;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -211,12 +224,16 @@ bool EditingCommands::importRtf()
         return false;
     QByteArray bytes;
     QString error;
-    if (!readFile(path, &bytes, &error) || !m_editor->loadBytes(bytes, &error)) {
+    RichText::ReadReport report;
+    if (!readFile(path, &bytes, &error)
+        || !m_editor->loadBytes(bytes, &error, QStringLiteral("windows-1252"), &report)) {
         reportFileError(m_window, path, error);
         return false;
     }
     const QColor page = m_editor->pageColor();
     emit pageColorChanged(page.isValid() ? page : QColor(Qt::white));
+    if (const QString limits = entrymsg::bodyLimitsText(report); !limits.isEmpty())
+        Prompt::warning(m_window, limits);
     return true;
 }
 

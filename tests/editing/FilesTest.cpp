@@ -4,9 +4,11 @@
 
 #include "attachments/Attachments.h"
 #include "platform/ui/Prompt.h"
+#include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -196,6 +198,57 @@ TEST_F(RtfFilesTest, ExportThatDoesNotFitIsReportedWithTheReason)
         << PromptLog::messages().first().toStdString();
     EXPECT_FALSE(QFile::exists(target));
 }
+
+// An import past the size cap is refused unread; one past the reader's limits loads what was read
+// and says so.
+struct ImportLimitCase
+{
+    const char *name;
+    QString (*file)(const TempWorkdir &work);
+    QMessageBox::Icon icon;
+    const char *message;
+    bool loads;
+};
+
+const ImportLimitCase importLimitCases[] = {
+    {"fileOverTheCap",
+     [](const TempWorkdir &work) {
+         QFile f(work.path() + QStringLiteral("big.rtf"));
+         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("{\\rtf1 ");
+         EXPECT_TRUE(f.resize(RichText::MaxBodyBytes + 1)); // sparse: no disk used
+         return f.fileName();
+     },
+     QMessageBox::Critical, "64 MB", false},
+    {"colourTableOverTheLimit",
+     [](const TempWorkdir &work) {
+         return work.writeFile(QStringLiteral("colours.rtf"),
+                               "{\\rtf1 kept\\par{\\colortbl"
+                                   + QByteArray(";").repeated(RichText::MaxColorTableEntries + 1)
+                                   + "}lost}");
+     },
+     QMessageBox::Warning, "too large or damaged", true},
+};
+
+class ImportLimits : public RtfFilesTest, public ::testing::WithParamInterface<ImportLimitCase>
+{
+};
+
+TEST_P(ImportLimits, AreReported)
+{
+    const ImportLimitCase &c = GetParam();
+    const QString before = editor->toPlainText();
+    Prompt::queueFile(c.file(work));
+    EXPECT_EQ(commands->importRtf(), c.loads);
+    EXPECT_EQ(PromptLog::icons(), QList<QMessageBox::Icon>{c.icon});
+    ASSERT_EQ(PromptLog::messages().size(), 1);
+    EXPECT_TRUE(PromptLog::messages().first().contains(QLatin1String(c.message)))
+        << PromptLog::messages().first().toStdString();
+    EXPECT_EQ(editor->toPlainText(), c.loads ? QStringLiteral("kept") : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportLimits, ::testing::ValuesIn(importLimitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct OverwriteCase
 {
