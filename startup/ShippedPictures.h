@@ -17,8 +17,9 @@ inline constexpr QLatin1String kDialogD("dialog_600x375_D.jpg");
 inline constexpr QLatin1String kDialogF("dialog_600x375_F.jpg");
 inline constexpr QLatin1String kSplash("splash.png"); // start-up splash, wait windows
 inline constexpr QLatin1String kNoAttachment("noadd.png");
+inline constexpr QLatin1String kChronicleCard("background_chronicalView.png"); // chronicle cards
 
-inline constexpr std::array kAll{kLogin,   kDialog,  kDialogB, kDialogC,
-                                 kDialogD, kDialogF, kSplash,  kNoAttachment};
+inline constexpr std::array kAll{kLogin,   kDialog, kDialogB,      kDialogC,      kDialogD,
+                                 kDialogF, kSplash, kNoAttachment, kChronicleCard};
 
 } // namespace lrvzq::pics

@@ -302,6 +302,38 @@ void saveSplash(const QString &path)
     img.save(path, "PNG");
 }
 
+// The background of a chronicle card: a sheet of paper with a coloured date tab on the left and a
+// rule under the title line.
+void saveChronicleCard(const QString &path)
+{
+    const int w = 953, h = 225;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 28));
+    p.drawRoundedRect(QRectF(3, 4, w - 4, h - 5), 10, 10);
+    QLinearGradient paper(0, 0, 0, h);
+    paper.setColorAt(0, QColor(255, 254, 250));
+    paper.setColorAt(1, QColor(246, 242, 230));
+    p.setBrush(paper);
+    p.setPen(QPen(QColor(214, 206, 186), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 5, h - 6), 10, 10);
+    QLinearGradient tab(0, 0, 0, h);
+    tab.setColorAt(0, QColor(206, 222, 242));
+    tab.setColorAt(1, QColor(176, 200, 232));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tab);
+    p.drawRoundedRect(QRectF(8, 8, 82, h - 22), 8, 8);
+    p.setBrush(QColor(255, 255, 255, 150));
+    p.drawRoundedRect(QRectF(14, 98, 70, 42), 6, 6);
+    p.setPen(QPen(QColor(200, 190, 166), 1));
+    p.drawLine(QPointF(100, 47.5), QPointF(w - 16, 47.5));
+    p.end();
+    img.save(path, "PNG");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -332,5 +364,6 @@ int main(int argc, char **argv)
     saveBackground(pics + QStringLiteral("dialog_600x375_F.jpg"), 600, 375, QColor(246, 240, 250),
                    QColor(222, 208, 238), 5);
     saveSplash(pics + QStringLiteral("splash.png"));
+    saveChronicleCard(pics + QStringLiteral("background_chronicalView.png"));
     return 0;
 }

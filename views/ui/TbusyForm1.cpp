@@ -41,7 +41,7 @@ void TbusyForm1::showNow()
     m_text->setText(translate(QStringLiteral("dialog_busy"), QStringLiteral("label_waittext"),
                               QStringLiteral("Just a moment please...")));
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = owner ? owner->frameGeometry()
+    const QRect area = owner      ? owner->frameGeometry()
                        : screen() ? screen()->availableGeometry()
                                   : QRect();
     if (area.isValid())
