@@ -131,6 +131,11 @@ bool DiaryDocument::needsSaveDecision(const SaveTarget &target) const
            && QFileInfo::exists(m_store.bodyPath(target.date, target.entry));
 }
 
+bool DiaryDocument::mayOverwrite(const SaveTarget &target) const
+{
+    return m_opened.opened && target.date == m_opened.openeddate && target.entry == m_opened.entry;
+}
+
 std::optional<SaveTarget> DiaryDocument::decide(SaveDecision decision,
                                                 const SaveTarget &target) const
 {

@@ -125,6 +125,9 @@ public:
     // A save that would land on an existing entry without permission to replace it needs the
     // save-decision dialog first.
     bool needsSaveDecision(const SaveTarget &target) const;
+    // Whether the save-decision dialog may offer to overwrite: only the stored entry the user sees
+    // is replaced, never another entry of the day (a new page, or a save to another day).
+    bool mayOverwrite(const SaveTarget &target) const;
     // The target after the decision; none for DiscardChanges.
     std::optional<SaveTarget> decide(SaveDecision decision, const SaveTarget &target) const;
     // Stores the current entry with the body the editor gives (RTF bytes and page colour, or a

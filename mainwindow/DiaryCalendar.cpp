@@ -1,5 +1,7 @@
 #include "mainwindow/DiaryCalendar.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 
 namespace lrvzq {
@@ -11,6 +13,27 @@ DiaryCalendar::DiaryCalendar(QWidget *parent)
     setFirstDayOfWeek(Qt::Monday);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
+    connect(this, &QCalendarWidget::selectionChanged, this,
+            [this] { emit dayChosen(selectedDate()); });
+    // A click on the selected day changes no selection, yet the user chose that day.
+    connect(this, &QCalendarWidget::clicked, this, [this](QDate day) {
+        if (day == m_selectedAtPress)
+            emit dayChosen(day);
+    });
+    if (auto *view = findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"))) {
+        m_dayCells = view->viewport();
+        m_dayCells->installEventFilter(this);
+    }
+}
+
+bool DiaryCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dayCells && m_dayCells) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_selectedAtPress = selectedDate();
+        return false;
+    }
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 void DiaryCalendar::setCountProvider(CountProvider provider)

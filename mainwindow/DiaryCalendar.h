@@ -22,11 +22,18 @@ public:
     // Repaints the badges after entries were added or removed.
     void refreshBadges() { updateCells(); }
 
+signals:
+    // The user chose a day: a new selection, or a click on the day that is already selected.
+    void dayChosen(const QDate &day);
+
 protected:
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CountProvider m_count;
+    QWidget *m_dayCells = nullptr; // viewport of the day table
+    QDate m_selectedAtPress;
 };
 
 } // namespace lrvzq

@@ -86,7 +86,8 @@ TsaveAsk1::Outcome TsaveAsk1::ask()
 
 // ---------------------------------------------------------------------------------------------
 
-Tsavedialog1::Tsavedialog1(QWidget *parent, const QString &userdir, const QString &picdir)
+Tsavedialog1::Tsavedialog1(QWidget *parent, const QString &userdir, const QString &picdir,
+                           bool overwriteOffered)
     : DialogFrame(parent, QStringLiteral("dialog_save"), picdir, pics::kDialogB, 11)
     , m_userdir(userdir)
 {
@@ -108,8 +109,11 @@ Tsavedialog1::Tsavedialog1(QWidget *parent, const QString &userdir, const QStrin
     body()->addStretch();
     releaseLanguageFile();
 
-    const int preset = storedChoice(userdir, UserKeys::defaultSaveDialog);
-    m_options[(preset >= 0 && preset <= 2) ? preset : 0]->setChecked(true);
+    const int stored = storedChoice(userdir, UserKeys::defaultSaveDialog);
+    m_options[Overwrite]->setEnabled(overwriteOffered);
+    m_presetFellBack = !overwriteOffered && stored == Overwrite;
+    const bool valid = stored >= 0 && stored <= 2 && !m_presetFellBack;
+    m_options[valid ? stored : Add]->setChecked(true);
     connect(nextButton(), &QPushButton::clicked, this, &Tsavedialog1::goOn);
 }
 
@@ -129,7 +133,10 @@ void Tsavedialog1::showEvent(QShowEvent *event)
 
 void Tsavedialog1::goOn()
 {
-    (void)UserSettings(m_userdir).writeInt(UserKeys::defaultSaveDialog, selected());
+    // Adding in place of an overwrite that was not offered is no new choice: the stored preset
+    // stays for the next save of a stored entry.
+    if (!(m_presetFellBack && selected() == Add))
+        (void)UserSettings(m_userdir).writeInt(UserKeys::defaultSaveDialog, selected());
     accept();
 }
 

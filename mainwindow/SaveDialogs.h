@@ -42,7 +42,11 @@ class Tsavedialog1 : public DialogFrame
 public:
     enum Option { Add = 0, Overwrite = 1, DiscardChanges = 2 };
 
-    Tsavedialog1(QWidget *parent, const QString &userdir, const QString &picdir = QString());
+    // overwriteOffered: the save goes to the stored entry the user sees. Otherwise the overwrite
+    // option is disabled (it would replace an unrelated entry) and a stored overwrite preset
+    // selects adding instead.
+    Tsavedialog1(QWidget *parent, const QString &userdir, const QString &picdir = QString(),
+                 bool overwriteOffered = true);
 
     QRadioButton *option(Option which) const { return m_options[which]; }
     Option selected() const;
@@ -53,6 +57,7 @@ protected:
 private:
     QString m_userdir;
     QRadioButton *m_options[3];
+    bool m_presetFellBack = false;
     void goOn();
 };
 

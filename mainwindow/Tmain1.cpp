@@ -122,7 +122,7 @@ Tmain1::Tmain1(QWidget *parent)
     column->addWidget(m_ribbon);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(m_sidePane);
+    row->addWidget(buildSideColumn());
     row->addWidget(m_entryArea, 1);
     column->addLayout(row, 1);
     setCentralWidget(central);
@@ -183,6 +183,7 @@ void Tmain1::buildActions()
     connect(m_back, &QAction::triggered, this, &Tmain1::backCommand);
     connect(m_quit, &QAction::triggered, this, &QWidget::close);
     connect(m_autoLogOff, &QAction::triggered, this, &Tmain1::deactivateAutoLogin);
+    connect(m_logOffUser, &QAction::triggered, this, &Tmain1::logOffCommand);
     connect(m_about, &QAction::triggered, this, &Tmain1::showAbout);
 }
 
@@ -247,8 +248,7 @@ void Tmain1::buildSidePane()
             return 0;
         return store().countEntriesOfDay(day);
     });
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
-            [this] { calendarDateChosen(m_calendar->selectedDate()); });
+    connect(m_calendar, &DiaryCalendar::dayChosen, this, &Tmain1::calendarDateChosen);
     m_dayList = new QListWidget(m_sidePane);
     m_dayList->setObjectName(QStringLiteral("AdvSmoothListBox1"));
     m_dayList->setWordWrap(true);
@@ -583,6 +583,8 @@ void Tmain1::startDiary(const LoggedInUser &loggedIn, bool automatic)
                          &m_settingsTarget);
     m_autoLogOff->setEnabled(automatic || autoLoginExists(dirs.workingdir));
     m_document.logIn(loggedIn);
+    m_logOffUser->setEnabled(true);
+    showUserAvatar();
     openUsersDiary();
     m_calendar->refreshBadges();
 }
@@ -608,6 +610,8 @@ void Tmain1::openUsersDiary()
     openeddiary.entry = 0;
     setCalendarDateQuietly(openeddiary.openeddate);
     openeddiary.caption = interfaceLocale().toString(openeddiary.openeddate, QLocale::LongFormat);
+    applyDefaultFont(); // the first page is a new entry too
+    openeddiary.changed = false;
     statusTimerFired();
 }
 

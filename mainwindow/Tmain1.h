@@ -105,6 +105,10 @@ public:
     QAction *nextAction() const { return m_next; }
     QAction *backAction() const { return m_back; }
     QAction *autoLogOffAction() const { return m_autoLogOff; }
+    QAction *logOffAction() const { return m_logOffUser; }
+    // The logged-in user's picture and name above the side pane.
+    QLabel *userPicture() const { return m_userPicture; }
+    QLabel *userNameLabel() const { return m_userName; }
     QAction *settingsGeneralAction() const { return m_settingsGeneral; }
     QAction *settingsUserAction() const { return m_settingsUser; }
     QAction *settingsAudioAction() const { return m_settingsAudio; }
@@ -121,6 +125,13 @@ public:
     void openUsersDiary();
     void restoreWindowState();
     void saveWindowState();
+    // Log off: leaves the current entry by the closing rules (Cancel keeps the user logged in),
+    // forgets the user, shows nothing of them any more and offers the login dialog again. Closing
+    // that dialog without a login ends the program.
+    void logOffCommand();
+    // The user's avatar (first avatar.* of the user folder) and name; empty when nobody is logged
+    // in.
+    void showUserAvatar();
 
     // --- operations on the current entry ---
     // Why the window goes back to an empty page; the values are the ones the entry commands use.
@@ -216,6 +227,8 @@ private:
     QLabel *m_statusText = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_updateIndicator = nullptr;
+    QLabel *m_userPicture = nullptr;
+    QLabel *m_userName = nullptr;
     QTimer *m_timer1 = nullptr;
     TentryInfo1 *m_entryInfo = nullptr;
     QAction *m_advNeu = nullptr;
@@ -236,6 +249,7 @@ private:
     void buildActions();
     void buildRibbon();
     void buildSidePane();
+    QWidget *buildSideColumn();
     void buildEntryArea();
     void buildStatusBar();
     void buildEditingParts();
@@ -258,9 +272,13 @@ private:
     bool runCommand(const QString &command);
     bool saveTo(SaveTarget target);
     void clearEditor();
+    void applyDefaultFont();
     void showDocumentPageColour();
     bool writeLastState();
     bool closeAllowed();
+    bool leaveForLogOff();
+    void clearUserDisplay();
+    bool loginAgain();
 };
 
 } // namespace lrvzq

@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBox>
@@ -75,10 +77,31 @@ void Tmain1::AdvNeu1Execute()
     m_fillingDayList = true;
     m_dayList->clear();
     m_fillingDayList = false;
+    applyDefaultFont();
     openeddiary.changed = false;
     showStatus(msg(MSG_NEWENTRYREADY));
-    m_editor->setCurrentFont(UserSettings(dirs.userdir).defaultFont().font());
-    openeddiary.changed = false;
+}
+
+// The font and colour of the user's default font for what is typed next; a stored font that does
+// not parse is reported and the editor keeps its font.
+void Tmain1::applyDefaultFont()
+{
+    bool parsed = true;
+    const FontText font = UserSettings(dirs.userdir).defaultFont(&parsed);
+    if (!parsed) {
+        ui::Prompt::error(this, msg(MSG_ERRORLOADINGFONT));
+        return;
+    }
+    QTextCharFormat format;
+    format.setFont(font.font());
+    // The window text colour is the editor's own text colour, not a fixed one.
+    if (font.colorText.compare(QLatin1String("clWindowText"), Qt::CaseInsensitive) != 0)
+        format.setForeground(font.color());
+    // On the empty page's block, so the text typed takes it wherever the user puts the caret; the
+    // caret's own format alone is lost with the first click into the editor.
+    QTextCursor(m_editor->document()).setBlockCharFormat(format);
+    m_editor->setCurrentCharFormat(format);
+    m_editor->document()->clearUndoRedoStacks();
 }
 
 void Tmain1::newEntryCommand()
@@ -121,7 +144,7 @@ bool Tmain1::saveTo(SaveTarget target)
         return result;
     };
     if (m_document.needsSaveDecision(target)) {
-        Tsavedialog1 dialog(this, dirs.userdir, dirs.picdir);
+        Tsavedialog1 dialog(this, dirs.userdir, dirs.picdir, m_document.mayOverwrite(target));
         if (dialog.exec() != QDialog::Accepted)
             return refused(false);
         prefs.saveDialogOption = dialog.selected();

@@ -227,7 +227,10 @@ bool Tmain1::changeAvatarCommand()
 {
     LoggedInUser user = m_document.user();
     ui::TchangeAvatar1 dialog(dirs.picdir, user, dialogParent(this));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    showUserAvatar();
+    return true;
 }
 
 } // namespace lrvzq

@@ -290,6 +290,11 @@ AttachmentPane *installAttachmentPane(DiaryHost &host)
         pane->setFolders(document.dirs().userdir, document.dirs().picdir);
     });
     QObject::connect(&document, &DiaryDocument::entryCleared, pane, &AttachmentPane::clear);
+    // The next user must find nothing of this one's files, nor add to their folder.
+    QObject::connect(&document, &DiaryDocument::loggingOff, pane, [&document, pane] {
+        pane->clear();
+        pane->setFolders(QString(), document.dirs().picdir);
+    });
     QObject::connect(&document, &DiaryDocument::entryOpened, pane,
                      [pane](const QDate &day, int entry, int addindex) {
                          pane->showEntry(day, entry, addindex);

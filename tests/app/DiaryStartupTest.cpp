@@ -1,11 +1,15 @@
 // The diary's start-up over a private working directory, with the login answered by a hook.
 
+#include "accounts/AccountCreation.h"
+#include "accounts/AccountStore.h"
 #include "app/DiaryStartup.h"
 #include "mainwindow/Tmain1.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -59,5 +63,52 @@ INSTANTIATE_TEST_SUITE_P(App, StartupWarning,
                                            ModeCase{"GroupWritable", 0770, true},
                                            ModeCase{"WorldWritable", 0777, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Logging off inside the running program: while the login dialog is the only window, its
+// closing after the next user's login must not end the program.
+TEST(LogOffWhileRunning, TheNextUserGetsTheWindow)
+{
+    TempWorkdir t;
+    const QString workingdir = t.mkdir(QStringLiteral("appdata/Lorvenda ZQ/"));
+    for (const char *name : {"anna", "bert"}) {
+        NewAccount account;
+        account.name = QLatin1String(name);
+        account.password = QStringLiteral("pw-") + account.name;
+        ASSERT_EQ(createAccount(workingdir, account), CreateAccountResult::Created);
+    }
+    test::ModalDriver answers;
+    answers.expect(QStringLiteral("login1"), [](QWidget *d) {
+        for (int i = 0; i < 2 && test::child<QLabel>(d, "labelUserName")->text() != "bert"; ++i)
+            test::click(d, "buttonNext");
+        test::type(d, "editPassword", QStringLiteral("pw-bert"));
+        test::click(d, "buttonLogin");
+    });
+    QString userAfter;
+    bool visibleAfter = false;
+    DiaryStartup::Hooks hooks;
+    hooks.showLogin = [&](Tmain1 &main) {
+        LoggedInUser anna;
+        if (loginUser(main.document().dirs().workingdir, QStringLiteral("anna"),
+                      QStringLiteral("pw-anna"), anna)
+            != LoginResult::Ok)
+            return false;
+        main.startDiary(anna, false);
+        QTimer::singleShot(0, &main, [&] {
+            main.logOffAction()->trigger();
+            // Still running a moment later: the program did not end with the dialog.
+            QTimer::singleShot(200, &main, [&] {
+                userAfter = main.document().user().username;
+                visibleAfter = main.isVisible();
+                QCoreApplication::exit(7);
+            });
+        });
+        return true;
+    };
+    DiaryStartup startup(hooks);
+    EXPECT_EQ(startup.run({}), 7);
+    EXPECT_EQ(userAfter, QStringLiteral("bert"));
+    EXPECT_TRUE(visibleAfter);
+    startup.mainWindow()->hide();
+}
 
 } // namespace

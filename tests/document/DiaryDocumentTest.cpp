@@ -124,6 +124,18 @@ TEST_F(DocumentFixture, SaveTargetKeepsAnOpenedEntrysNumberAndDay)
     EXPECT_EQ(doc.saveTarget(D2), (SaveTarget{1, D1, false}));
 }
 
+// Only the stored entry on screen may be overwritten: a new page (saved as entry 0 of a day that
+// has one) or a save to another day would replace an unrelated entry.
+TEST_F(DocumentFixture, OverwriteIsOfferedForTheOpenedEntryOnly)
+{
+    bringInto(true, true);
+    EXPECT_TRUE(doc.mayOverwrite(doc.saveTarget(D2)));
+    EXPECT_FALSE(doc.mayOverwrite({0, D1, false}));
+    EXPECT_FALSE(doc.mayOverwrite({1, D2, false}));
+    doc.startNewEntry(D1);
+    EXPECT_FALSE(doc.mayOverwrite(doc.saveTarget(D1)));
+}
+
 TEST_F(DocumentFixture, SaveStoresWhatObserversAddAndReportsTheStoredEntry)
 {
     bringInto(false, true);
