@@ -1,12 +1,12 @@
 #include "cli/CryptCommand.h"
 
+#include "cli/OutputFile.h"
 #include "crypto/TDCP_blowfish.h"
 #include "lang/Translate.h"
 #include "platform/PrivateFiles.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -23,9 +23,7 @@ CryptCommand::CryptCommand(const CliIo &io)
 
 QList<QCommandLineOption> CryptCommand::options() const
 {
-    return {{QStringLiteral("force"),
-             translate(QStringLiteral("cli"), QStringLiteral("option_force"),
-                       QStringLiteral("replace OUT when it is an existing file"))}};
+    return {forceOption()};
 }
 
 QList<Command::SubCommand> CryptCommand::subCommands() const
@@ -59,28 +57,6 @@ int CryptCommand::run(const QCommandLineParser &parser)
     return usageError(
         QStringLiteral("usage: lrvzq crypt encrypt-file|decrypt-file IN OUT [--force] | "
                        "encrypt-string|decrypt-string"));
-}
-
-// Why OUT must not be written, or empty: a link could send the text anywhere, and an existing file
-// is only replaced when asked for.
-QString CryptCommand::outputRefusal(const QString &outPath, bool force) const
-{
-    const QFileInfo out(outPath);
-    if (out.isSymLink())
-        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputlink"),
-                         QStringLiteral("%1 is a link; nothing is written through a link"))
-            .arg(outPath);
-    if (!out.exists())
-        return {};
-    if (!out.isFile())
-        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputnotfile"),
-                         QStringLiteral("%1 exists and is not a file"))
-            .arg(outPath);
-    if (!force)
-        return translate(QStringLiteral("cli"), QStringLiteral("msg_outputexists"),
-                         QStringLiteral("%1 exists; --force replaces it"))
-            .arg(outPath);
-    return {};
 }
 
 // One file through a freshly keyed cipher into a new file of the owner only (0600); OUT appears

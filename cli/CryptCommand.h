@@ -19,7 +19,6 @@ protected:
     int run(const QCommandLineParser &parser) override;
 
 private:
-    QString outputRefusal(const QString &outPath, bool force) const;
     int cryptFile(bool encrypt, const QString &inPath, const QString &outPath, bool force) const;
     int cryptString(bool encrypt) const;
 };

@@ -1,6 +1,7 @@
 #include "cli/EntryCommand.h"
 
 #include "accounts/AccountStore.h"
+#include "cli/OutputFile.h"
 #include "crypto/Digests.h"
 #include "entries/EntryBody.h"
 #include "entries/EntryMessages.h"
@@ -27,7 +28,8 @@ const char kUsage[]
     = "usage: lrvzq entry list --user NAME | show --user NAME --date YYYY-MM-DD [--entry N] "
       "[--format text|rtf|html] | add --user NAME --date YYYY-MM-DD [--title T] [--encoding NAME] "
       "FILE | verify "
-      "--user NAME "
+      "--user NAME | export --user NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+      "[--format text|rtf|html] [--force] OUT "
       "(password on stdin)";
 
 QString reasonText(PasswordReason reason)
@@ -209,7 +211,15 @@ QList<QCommandLineOption> EntryCommand::options() const
                   QStringLiteral("the encoding of a text FILE without byte order mark that is not "
                                  "UTF-8 (for example windows-1252, iso-8859-15, utf-16le)")),
         QStringLiteral("NAME"));
-    return {userOption(), dateOption(), entry, format, title, encoding};
+    QCommandLineOption from(QStringLiteral("from"),
+                            translate(QStringLiteral("cli"), QStringLiteral("option_from"),
+                                      QStringLiteral("the first day export writes")),
+                            QStringLiteral("YYYY-MM-DD"));
+    QCommandLineOption to(QStringLiteral("to"),
+                          translate(QStringLiteral("cli"), QStringLiteral("option_to"),
+                                    QStringLiteral("the last day export writes")),
+                          QStringLiteral("YYYY-MM-DD"));
+    return {userOption(), dateOption(), entry, format, title, encoding, from, to, forceOption()};
 }
 
 QList<Command::SubCommand> EntryCommand::subCommands() const
@@ -228,7 +238,15 @@ QList<Command::SubCommand> EntryCommand::subCommands() const
                                       "or --encoding) as the next entry of the day"))},
             {QStringLiteral("verify"), QStringLiteral("--user NAME"),
              translate(QStringLiteral("cli"), QStringLiteral("entry_verify"),
-                       QStringLiteral("checks owner, password and both digests of every entry"))}};
+                       QStringLiteral("checks owner, password and both digests of every entry"))},
+            {QStringLiteral("export"),
+             QStringLiteral("--user NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+                            "[--format text|rtf|html] [--force] OUT"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_export"),
+                       QStringLiteral("writes the entries of a period, oldest first, as one "
+                                      "document OUT with dates and titles as headings (HTML with "
+                                      "its pictures inside); entries that fail a check are left "
+                                      "out"))}};
 }
 
 int EntryCommand::run(const QCommandLineParser &parser)
@@ -248,10 +266,13 @@ int EntryCommand::run(const QCommandLineParser &parser)
     const QString format = parser.value(QStringLiteral("format"));
     if (!numberOk || number < 1 || !QStringList{"text", "rtf", "html"}.contains(format))
         return usageError(QLatin1String(kUsage));
-    const bool known
-        = verb == QLatin1String("list") || verb == QLatin1String("verify") || needsDate;
-    if (!known || words.size() != (verb == QLatin1String("add") ? 1 : 0))
+    const bool exporting = verb == QLatin1String("export");
+    const bool known = verb == QLatin1String("list") || verb == QLatin1String("verify") || needsDate
+                       || exporting;
+    if (!known || words.size() != (verb == QLatin1String("add") || exporting ? 1 : 0))
         return usageError(QLatin1String(kUsage));
+    if (exporting)
+        return exportEntries(parser, name, format, words.first());
     const QString encoding = parser.value(QStringLiteral("encoding"));
     if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
         return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_unknownencoding"),

@@ -11,8 +11,8 @@ class QDate;
 
 namespace lrvzq::cli {
 
-// lrvzq entry list|show|add|verify --user NAME ...: the entries of one user. The password is the
-// first line of standard input, never an argument.
+// lrvzq entry list|show|add|verify|export --user NAME ...: the entries of one user. The password is
+// the first line of standard input, never an argument.
 class EntryCommand : public Command
 {
 public:
@@ -31,6 +31,9 @@ private:
     int addEntry(const EntryStore &store, const QDate &date, const QString &title,
                  const QString &file, const QString &encoding) const;
     int verifyEntries(const EntryStore &store) const;
+    // entry export (EntryExport.cpp).
+    int exportEntries(const QCommandLineParser &parser, const QString &name, const QString &format,
+                      const QString &outPath) const;
 };
 
 } // namespace lrvzq::cli

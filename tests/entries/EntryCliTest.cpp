@@ -1,7 +1,8 @@
-// lrvzq entry add/show/list/verify, run as a user would.
+// lrvzq entry add/show/list/verify/export, run as a user would.
 #include "tests/support/TempWorkdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -249,5 +250,71 @@ INSTANTIATE_TEST_SUITE_P(
                   "utf-8", 2, "is not valid utf-8"},
         InputCase{"UnknownEncoding", "abc\n", "no-such-code", 2, "unknown encoding no-such-code"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A period of the diary as one document (lrvzq entry export).
+class EntryExportCli : public EntryCli
+{
+protected:
+    void add(const QString &date, const QString &title, const QByteArray &text)
+    {
+        const QString file = work.writeFile("in.txt", text);
+        const CliRun r
+            = lrvzq({"entry", "add", "--user", "anna", "--date", date, "--title", title, file});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    QString read(const QString &path) { return QString::fromUtf8(TempWorkdir::readFile(path)); }
+
+    void SetUp() override
+    {
+        EntryCli::SetUp();
+        add("2013-05-03", "Third", "third of May");
+        add("2013-05-01", "First", "first of May");
+        add("2013-06-01", "June", "in June");
+    }
+};
+
+TEST_F(EntryExportCli, PeriodInDateOrderIntoAPrivateFile)
+{
+    const QString out = work.path() + "may.html";
+    const CliRun r = lrvzq({"entry", "export", "--user", "anna", "--from", "2013-05-01", "--to",
+                            "2013-05-31", "--format", "html", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString html = read(out);
+    const qsizetype first = html.indexOf("first of May"), third = html.indexOf("third of May");
+    EXPECT_GE(first, 0);
+    EXPECT_GT(third, first);
+    EXPECT_TRUE(html.contains("<h3>Third</h3>"));
+    EXPECT_FALSE(html.contains("in June"));
+    EXPECT_EQ(QFileInfo(out).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_TRUE(r.err.contains("2 entries written"));
+}
+
+TEST_F(EntryExportCli, ExistingOutputNeedsForce)
+{
+    const QString out = work.writeFile("diary.txt", "keep me");
+    CliRun r = lrvzq({"entry", "export", "--user", "anna", out});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("--force"));
+    EXPECT_EQ(read(out), "keep me");
+
+    r = lrvzq({"entry", "export", "--user", "anna", "--force", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(read(out).contains("in June"));
+    EXPECT_TRUE(read(out).contains("first of May"));
+}
+
+TEST_F(EntryExportCli, RefusesBadArgumentsAndPasswords)
+{
+    const QString out = work.path() + "x.rtf";
+    EXPECT_EQ(lrvzq({"entry", "export", "--user", "anna", "--from", "1.5.2013", out}).exitCode, 2);
+    EXPECT_EQ(lrvzq({"entry", "export", "--user", "anna", "--format", "pdf", out}).exitCode, 2);
+    EXPECT_EQ(lrvzq({"entry", "export", "--user", "anna"}).exitCode, 2); // no OUT
+    EXPECT_EQ(lrvzq({"entry", "export", "--user", "anna", out}, "wrong\n").exitCode, 1);
+    EXPECT_FALSE(QFile::exists(out));
+    const CliRun r = lrvzq({"entry", "export", "--user", "anna", "--format", "rtf", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(read(out).startsWith("{\\rtf1"));
+}
 
 } // namespace
