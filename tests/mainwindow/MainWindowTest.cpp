@@ -1,9 +1,11 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "entries/EntryFileOps.h"
+#include "entries/EntryMessages.h"
 #include "mainwindow/SaveDialogs.h"
 #include "mainwindow/Topen1.h"
 #include "platform/IniFile.h"
+#include "richtext/BodyLimits.h"
 #include "settings/UserSettings.h"
 
 #include <QFileInfo>
@@ -83,6 +85,23 @@ TEST_F(MainWindowFixture, OpeningAMissingEntryGivesAnEmptyPageForThatDay)
     EXPECT_EQ(w->document().openeddiary().openeddate, D2);
     EXPECT_EQ(w->statusText()->text(), msg(MSG_ENTRYNOTFOUND));
     EXPECT_TRUE(PromptLog::messages().contains(msg(MSG_ENTRYNOTFOUND2)));
+}
+
+// A body past the reader's limits opens with what was read, and the user is told.
+TEST_F(MainWindowFixture, OpeningACutBodyWarns)
+{
+    const QByteArray body = "{\\rtf1 kept\\par{\\colortbl"
+                            + QByteArray(";").repeated(RichText::MaxColorTableEntries + 1)
+                            + "}lost}";
+    OpenedDiary state;
+    QString error;
+    ASSERT_TRUE(
+        EntryStore(user).saveEntry(0, D1, body, EntryInfo::DefaultBackground, -1, state, &error));
+    login();
+    EXPECT_TRUE(w->openEntry(0, D1));
+    EXPECT_TRUE(isOpened());
+    EXPECT_EQ(PromptLog::icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+    EXPECT_EQ(PromptLog::messages(), QStringList{entrymsg::bodyCut()});
 }
 
 TEST_F(MainWindowFixture, CancelledPasswordPromptKeepsEntryAndPutsCalendarBack)
