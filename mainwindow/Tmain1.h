@@ -60,6 +60,8 @@ public:
     // The attachment command's save rule: an entry that is new or changed is saved after the
     // question MSG_SAVEENTRY (Yes: the calendar's day, No: a day picked in Tsaveentryas1).
     bool storeCurrentEntryAsking() override;
+    QByteArray currentEntryRtf() override;
+    QString currentTitle() override;
 
     // The password prompts of a read (enterPW1 / enterPW2); set at login when not given.
     EntryPrompts &entryPrompts() { return m_prompts; }

@@ -9,6 +9,7 @@
 #include "editing/ui/OtherPages.h"
 #include "mainwindow/DiaryCalendar.h"
 #include "mainwindow/Ribbon.h"
+#include "richtext/RichTextIo.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/ui/Tset1.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QTabWidget>
@@ -231,6 +233,21 @@ bool Tmain1::changeAvatarCommand()
         return false;
     showUserAvatar();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the parts read of the entry on the screen
+
+QByteArray Tmain1::currentEntryRtf()
+{
+    if (RichEdit *edit = richEdit())
+        return edit->saveBytes();
+    return RichText::saveBytes(*m_editor->document());
+}
+
+QString Tmain1::currentTitle()
+{
+    return m_titleEdit->text();
 }
 
 } // namespace lrvzq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,9 @@ public:
     // Makes sure the entry the user sees is stored, asking on which day when it is new or changed;
     // true when it is stored and unchanged afterwards.
     virtual bool storeCurrentEntryAsking() = 0;
+    // The text the editor shows, saved or not, as RTF, and the title field's text.
+    virtual QByteArray currentEntryRtf() = 0;
+    virtual QString currentTitle() = 0;
 };
 
 } // namespace lrvzq

@@ -23,6 +23,7 @@
 #include "mainwindow/Tmain1.h"
 #include "mainwindow/Topen1.h"
 #include "settings/ui/Tset1.h"
+#include "views/ui/Toverview2.h"
 
 #include <QApplication>
 
@@ -336,6 +337,12 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              showOnce(dlg);
          }},
         {"find", shown<editing::FindDialog>(static_cast<QWidget *>(nullptr))},
+        {"classic view",
+         [] {
+             Toverview2 view(EntryStore(someUser()), EntryPrompts{});
+             view.setAttribute(Qt::WA_DeleteOnClose, false);
+             showOnce(view);
+         }},
         {"main window with the editing commands",
          [] {
              Tmain1 main;
