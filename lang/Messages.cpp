@@ -36,7 +36,7 @@ const Entry kEntries[MSG_COUNT] = {
     {"MSG_NOTEUNSAVED", "The last message is not saved yet. If you want to keep that messages "
                         "please save it before selecting another day in the calendar."},
     {"MSG_SETTINGSAPPLIED", "Settings were saved and applied."},
-    {"MSG_ERROR_UNKNOWNUSR", "Unknown mail-adress for log in."},
+    {"MSG_ERROR_UNKNOWNUSR", "Unknown mail address for log in."},
     {"MSG_ERROR_WRONGPW", "The password is wrong for the given account."},
     {"MSG_ONLINEMODE_NOCONNECTION", "Not connected to your online account."},
     {"MSG_ONLINEMODE_LOGGIN_SUCCESS", "Logged in."},
@@ -96,7 +96,7 @@ const Entry kEntries[MSG_COUNT] = {
     {"MSG_ERROR_TRANSFERINCOMPLETE", "The transfer is incomplete."},
     {"MSG_ERROR_TRANSFERDATA", "The transferred data could not be read."},
     {"MSG_ATTACHEMENTADDED", "Attachment(s) added."},
-    {"MSG_ADDINGATTACHEMENT", "Adding attachement(s)..."},
+    {"MSG_ADDINGATTACHEMENT", "Adding attachment(s)..."},
     {"MSG_ERRORWHILEOPENING", "There was a problem while opening the entry."},
     {"MSG_COMMENT_UNKNOWN", "unknown"},
     {"MSG_COMMENT_NOTSAVED", "not saved"},
@@ -117,16 +117,16 @@ const Entry kEntries[MSG_COUNT] = {
     {"MSG_QUITWITHCHANGES_PART2",
      "Do you want to quit Lorvenda ZQ anyhow? (Unsaved changes may be lost!)"},
     {"MSG_NORESULTS", "No matches found."},
-    {"MSG_DELETEADD", "Do you really want to delete this attachement?"},
+    {"MSG_DELETEADD", "Do you really want to delete this attachment?"},
     {"MSG_SPELLCHECKING", "Checking spelling..."},
     {"MSG_NOENTRYFOUND",
      "There has no entry been found. You need at least one entry in order to search entries."},
     {"MSG_NEWENTRYREADY", "New entry prepared."},
     {"MSG_NOENTRYFOUND2", "You have to write something or open an existing entry in order to view "
                           "them in the Classic View."},
-    {"MSG_ADDNOTADDED", "The attachement could not be added because the entry is not saved yet."},
+    {"MSG_ADDNOTADDED", "The attachment could not be added because the entry is not saved yet."},
     {"MSG_SAVEENTRY_PART1",
-     "The current entry is not saved. You can only add an attachement if the entry is saved. Do "
+     "The current entry is not saved. You can only add an attachment if the entry is saved. Do "
      "you want to save the entry on the currently selected date ("},
     {"MSG_SAVEENTRY_PART2", ")?"},
     {"MSG_NOENTRYFOUND3",

@@ -13,6 +13,7 @@ DiaryCalendar::DiaryCalendar(QWidget *parent)
     setFirstDayOfWeek(Qt::Monday);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
+    setMinimumHeight(205); // cells tall enough for the entry badges beside the day numbers
     connect(this, &QCalendarWidget::selectionChanged, this,
             [this] { emit dayChosen(selectedDate()); });
     // A click on the selected day changes no selection, yet the user chose that day.
@@ -55,13 +56,16 @@ void DiaryCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) 
     if (badge.isEmpty())
         return;
     painter->save();
+    // Big enough to read at the normal font size; the cells are tall enough for it to sit above
+    // the day number's corner.
     QFont font = painter->font();
-    font.setPointSizeF(qMax(6.0, font.pointSizeF() * 0.7));
+    font.setPointSizeF(qMax(8.0, font.pointSizeF() * 0.85));
     font.setBold(true);
     painter->setFont(font);
-    const int side
-        = qMax(QFontMetrics(font).horizontalAdvance(badge) + 4, QFontMetrics(font).height());
-    const QRect badgeRect(rect.right() - side, rect.top() + 1, side, QFontMetrics(font).height());
+    const QFontMetrics metrics(font);
+    const int height = metrics.height();
+    const int side = qMax(metrics.horizontalAdvance(badge) + 6, height);
+    const QRect badgeRect(rect.right() - side, rect.top() + 1, side, height);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0xd0, 0x40, 0x30));

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,9 +55,51 @@ void RibbonGroup::setCaption(const QString &caption)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The tab bar's horizontal padding shrinks when the pages do not fit beside the corner widgets, so
+// that every page stays in view at the default window width instead of behind scroll buttons. The
+// padding is the style's own metric, so the tab sizes and the drawn labels agree.
+class RibbonTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        const auto *bar = qobject_cast<const QTabBar *>(widget);
+        if (metric != PM_TabBarTabHSpace || !bar)
+            return base;
+        return qBound(qMin(kMinPadding, base), fittingPadding(bar), base);
+    }
+
+private:
+    static constexpr int kMinPadding = 8;
+
+    static int fittingPadding(const QTabBar *bar)
+    {
+        const auto *tabs = qobject_cast<const QTabWidget *>(bar->parentWidget());
+        if (!tabs || bar->count() == 0)
+            return INT_MAX;
+        // The tab's frame and the space QTabBar keeps for its scroll buttons.
+        int available = tabs->width() - 4 * bar->count() - 8;
+        for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+            if (const QWidget *w = tabs->cornerWidget(corner); w && !w->isHidden())
+                available -= w->sizeHint().width();
+        for (int i = 0; i < bar->count(); ++i)
+            available -= bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+        return available / bar->count();
+    }
+};
+
+} // namespace
+
 Ribbon::Ribbon(QWidget *parent)
     : QTabWidget(parent)
 {
+    auto *style = new RibbonTabStyle;
+    style->setParent(this); // after the tab bar: deleted once the bar is gone
+    tabBar()->setStyle(style);
     setObjectName(QStringLiteral("AdvToolBarPager1"));
     setDocumentMode(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -109,13 +153,21 @@ void Ribbon::setPageContent(const QString &key, QWidget *content)
         return;
     QLayout *row = pageWidget->layout();
     while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *old = item->widget())
+        if (QWidget *old = item->widget()) {
+            old->hide(); // gone at once, not only when the event loop deletes it
             old->deleteLater();
+        }
         delete item;
     }
     content->setParent(pageWidget);
     row->addWidget(content);
     content->show();
+}
+
+void Ribbon::resizeEvent(QResizeEvent *event)
+{
+    tabBar()->setIconSize(tabBar()->iconSize()); // the padding depends on the width: lay out again
+    QTabWidget::resizeEvent(event);
 }
 
 void Ribbon::setPageCaption(const QString &key, const QString &caption)

@@ -43,6 +43,9 @@ public:
     // Replaces what a page shows with content (e.g. the formatting page of the editing commands).
     void setPageContent(const QString &key, QWidget *content);
     void setPageCaption(const QString &key, const QString &caption);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace lrvzq

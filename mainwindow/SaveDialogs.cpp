@@ -160,7 +160,7 @@ Tsaveentryas1::Tsaveentryas1(QWidget *parent, const QString &picdir)
     body()->addWidget(m_picker);
     body()->addWidget(infoLabel(
         this, text(QStringLiteral("label_info"),
-                   QStringLiteral("After saving the entry you can add the attachements."))));
+                   QStringLiteral("After saving the entry you can add the attachments."))));
     body()->addStretch();
     releaseLanguageFile();
     connect(nextButton(), &QPushButton::clicked, this, [this] {

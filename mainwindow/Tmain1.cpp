@@ -100,6 +100,22 @@ constexpr SideText kSidePages[] = {
     {"sidebar_tab5_title", "Lorvenda ZQ Webfeatures", "sidebar_tab5_text",
      "Shows you online options for Lorvenda ZQ such as Nota.Via."},
 };
+// Where a tool window first opens: right of the main window, or inside its right edge below the
+// ribbon when the screen has no room there.
+QPoint besideWindow(const QWidget *window, const QSize &size)
+{
+    const QRect frame = window->frameGeometry();
+    QPoint at(frame.right() + 8, frame.top());
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return at;
+    const QRect free = screen->availableGeometry();
+    if (at.x() + size.width() > free.right())
+        at = QPoint(frame.right() - size.width() - 24, window->geometry().top() + 120);
+    at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - size.width())));
+    at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - size.height())));
+    return at;
+}
 } // namespace
 
 Tmain1::Tmain1(QWidget *parent)
@@ -656,12 +672,12 @@ void Tmain1::toggleEntryInfo()
         m_entryInfo->hide();
         return;
     }
-    const WindowGeometry g = UserSettings(dirs.userdir)
-                                 .windowGeometry(QStringLiteral("entryInfo1"),
-                                                 {0, m_entryInfo->x(), m_entryInfo->y(),
-                                                  m_entryInfo->width(), m_entryInfo->height()});
+    const WindowGeometry g
+        = UserSettings(dirs.userdir).windowGeometry(QStringLiteral("entryInfo1"), {});
     if (g.width > 0 && g.height > 0)
         m_entryInfo->setGeometry(g.x, g.y, g.width, g.height);
+    else
+        m_entryInfo->move(besideWindow(this, m_entryInfo->size()));
     m_entryInfo->show();
 }
 

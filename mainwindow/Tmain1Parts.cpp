@@ -55,7 +55,6 @@ void Tmain1::buildQuickAccessBar()
     m_quickBar->setObjectName(QStringLiteral("quickAccessBar"));
     m_quickBar->setIconSize(QSize(16, 16));
     m_quickBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_editing->QuickLanguage1->setMenu(m_langMenu);
     // The window's save icon: the drawn glyph needs a font with pictographs.
     m_editing->QuickSave1->setIcon(m_saveEntry->icon());
     for (QAction *a : m_editing->quickAccessActions()) {
@@ -63,9 +62,13 @@ void Tmain1::buildQuickAccessBar()
         if (auto *button = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(a)))
             button->setObjectName(QStringLiteral("quick_") + a->objectName());
     }
+    // The menu goes on the button, not on the action: an action's menu takes over the menu's own
+    // action, and the application menu's language item would lose its caption.
     if (auto *language
-        = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(m_editing->QuickLanguage1)))
+        = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(m_editing->QuickLanguage1))) {
+        language->setMenu(m_langMenu);
         language->setPopupMode(QToolButton::InstantPopup);
+    }
     // The application button and the quick access bar share the ribbon's left corner.
     auto *corner = new QWidget(this);
     corner->setObjectName(QStringLiteral("ribbonCorner"));

@@ -380,7 +380,7 @@ void TnewUser1::createTheAccount()
         return;
     }
     m_created = account.name;
-    const QString text = tx(s, "msg_success1", "User account for\"") + account.name
+    const QString text = tx(s, "msg_success1", "User account for \"") + account.name
                          + tx(s, "msg_success2", "\" has been created.");
     accept();
     Prompt::information(parentWidget(), text);
@@ -389,7 +389,7 @@ void TnewUser1::createTheAccount()
 void TnewUser1::addOwnAvatar()
 {
     const QString path = askForAvatarPicture(
-        this, ptx(QStringLiteral("dialog_newuser"), "dialog_fileopen", "All supported filetypes"));
+        this, ptx(QStringLiteral("dialog_newuser"), "dialog_fileopen", "All supported file types"));
     if (!path.isEmpty())
         m_avatars->addChoice(path, true);
 }

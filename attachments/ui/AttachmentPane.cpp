@@ -16,7 +16,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -54,13 +53,15 @@ AttachmentPane::AttachmentPane(QWidget *parent)
     addpic->setAlignment(Qt::AlignCenter);
     addpic->setCursor(Qt::PointingHandCursor);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(addAddsButton);
-    buttons->addWidget(delAddsButton);
+    // Everything stacked and no wider than its texts need: the side pane is narrow, and a long file
+    // name or a long button text in another language must not push the page beyond it.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->setMinimumContentsLength(8);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ComboBox1);
     layout->addWidget(addpic, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(addAddsButton);
+    layout->addWidget(delAddsButton);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &AttachmentPane::listChanged);
     connect(addAddsButton, &QPushButton::clicked, this, &AttachmentPane::addAttachmentsCommand);
@@ -72,9 +73,9 @@ AttachmentPane::AttachmentPane(QWidget *parent)
 void AttachmentPane::loadTexts()
 {
     addAddsButton->setText(
-        translate(kMain, QStringLiteral("sidebar_btn_addatt"), QStringLiteral("Add attachement")));
+        translate(kMain, QStringLiteral("sidebar_btn_addatt"), QStringLiteral("Add attachment")));
     delAddsButton->setText(translate(kMain, QStringLiteral("sidebar_btn_delatt"),
-                                     QStringLiteral("Delete attachement")));
+                                     QStringLiteral("Delete attachment")));
     releaseLanguageFile();
 }
 

@@ -324,7 +324,7 @@ void EditingCommands::loadLang()
     QuickLanguage1->setToolTip(text("topbar_language_text",
                                     "Select one of the installed language files for Lorvenda ZQ or "
                                     "get new language files."));
-    AddAttachment1->setText(text("sidebar_btn_addatt", "Add attachement"));
+    AddAttachment1->setText(text("sidebar_btn_addatt", "Add attachment"));
     releaseLanguageFile();
 }
 

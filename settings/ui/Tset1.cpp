@@ -65,7 +65,7 @@ constexpr const char *kCompressionKeys[][2] = {
     {"compression_min", "Minimal compression"},
     {"compression_norm", "Normal compression"},
     {"compression_max", "Heavy compression"},
-    {"compression_extrem", "Extrem compression (slowest)"},
+    {"compression_extrem", "Extreme compression (slowest)"},
 };
 
 QGroupBox *group(QWidget *parent, QLayout *content)
@@ -180,7 +180,7 @@ QWidget *Tset1::buildGeneralPage()
     auto *font = new QVBoxLayout;
     font->addWidget(btn_font);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(named(group(page, wd), "box_workingdir", "Working direcotry"));
+    layout->addWidget(named(group(page, wd), "box_workingdir", "Working directory"));
     layout->addWidget(named(group(page, font), "box_font", "Default font settings"));
     layout->addStretch();
     connect(btn_workingdir, &QPushButton::clicked, this, [this] {
@@ -396,8 +396,8 @@ QWidget *Tset1::buildInternetPage()
     account->addRow(named(new QLabel(page), "label_pw", "Password"), passwordEdit);
 
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(named(group(page, updates), "box_autoupdate",
-                            "Auto-check for for updates for Lorvenda ZQ"));
+    layout->addWidget(
+        named(group(page, updates), "box_autoupdate", "Auto-check for updates for Lorvenda ZQ"));
     box_onlineaccount
         = named(group(page, account), "box_onlineaccount", "Credentials for online account");
     layout->addWidget(box_onlineaccount);

@@ -207,4 +207,15 @@ TEST_F(AttachmentPaneTest, OpeningUsesAFileUrlAndNeverRunsPrograms)
     EXPECT_EQ(test::PromptLog::messages().size(), 1); // told why
 }
 
+// The pane lives in the 240-pixel side pane: neither a long file name nor the longer German button
+// texts may make it wider than that.
+TEST_F(AttachmentPaneTest, FitsTheSidePane)
+{
+    pane.ComboBox1->addItem(
+        QStringLiteral("holiday_photos_from_the_trip_to_the_mountains_2013.jpg"));
+    pane.addAddsButton->setText(QStringLiteral("Anhang hinzufügen"));
+    pane.delAddsButton->setText(QStringLiteral("Anhang löschen"));
+    EXPECT_LE(pane.minimumSizeHint().width(), 220);
+}
+
 } // namespace

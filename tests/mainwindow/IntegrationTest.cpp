@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -154,7 +155,15 @@ TEST_F(IntegrationFixture, QuickAccessAndContextMenuAreTheEditingCommands)
     login();
     const QList<QAction *> quick = w->quickAccessBar()->actions();
     EXPECT_EQ(quick, commands()->quickAccessActions());
-    EXPECT_EQ(commands()->QuickLanguage1->menu(), w->languageMenu());
+    auto *language = qobject_cast<QToolButton *>(
+        w->quickAccessBar()->widgetForAction(commands()->QuickLanguage1));
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->menu(), w->languageMenu());
+    // The application menu's first item is the language menu, with its caption.
+    auto *appMenu = w->findChild<QMenu *>(QStringLiteral("applicationMenu"));
+    ASSERT_NE(appMenu, nullptr);
+    EXPECT_EQ(appMenu->actions().value(0)->menu(), w->languageMenu());
+    EXPECT_EQ(appMenu->actions().value(0)->text(), QStringLiteral("Select language"));
     EXPECT_EQ(w->editor()->contextMenuPolicy(), Qt::CustomContextMenu);
     // Quick save stores the new entry like the Save command.
     pickDay(D2);
@@ -258,6 +267,55 @@ TEST_F(IntegrationFixture, GermanInterfaceShowsGermanDatesOnAnEnglishSystem)
               QStringLiteral("Donnerstag, 10. Dezember 2026"));
     EXPECT_EQ(entryTimeText(QDateTime(QDate(2026, 12, 10), QTime(9, 5)), QString()),
               QStringLiteral("10.12.26 - 09:05"));
+}
+
+// At the default window size every ribbon page's tab is in view with its whole caption, with no
+// scroll buttons, in English and in German.
+class RibbonAtDefaultWidth : public IntegrationFixture,
+                             public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(RibbonAtDefaultWidth, ShowsEveryTabWhole)
+{
+    const QString code = QLatin1String(GetParam());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LRVZQ_DATA_DIR "lang/") + code + ".xml",
+                            LangContext::langFilesDir() + code + ".xml"));
+    LangContext::setDefaultLangCode(code);
+    renewWindow();
+    login();
+    w->resize(1024, 600);
+    QApplication::processEvents();
+    QTabBar *bar = w->ribbon()->tabBar();
+    ASSERT_EQ(bar->count(), 9);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        EXPECT_GE(tab.left(), 0) << i;
+        EXPECT_LE(tab.right(), bar->width()) << i;
+        EXPECT_GT(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+    }
+    EXPECT_LE(w->ribbon()->cornerWidget(Qt::TopLeftCorner)->geometry().right(), bar->x());
+    for (const QToolButton *scroll : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(scroll->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RibbonAtDefaultWidth, ::testing::Values("en_UK", "de_DE"));
+
+// The entry information window opens beside the main window (here, on a screen too small for
+// that, inside its right edge), not at the corner of the screen.
+TEST_F(IntegrationFixture, EntryInfoOpensBesideTheWindow)
+{
+    login();
+    auto *infoButton = w->findChild<QToolButton *>(QStringLiteral("Image1"));
+    ASSERT_NE(infoButton, nullptr);
+    QTest::mouseClick(infoButton, Qt::LeftButton);
+    TentryInfo1 *info = w->entryInfoWindow();
+    ASSERT_TRUE(info->isVisible());
+    const QRect main = w->frameGeometry();
+    EXPECT_GE(info->x(), main.center().x());
+    EXPECT_LE(info->x(), main.right() + 16);
+    EXPECT_GE(info->y(), main.top());
+    EXPECT_LT(info->y(), main.bottom());
 }
 
 } // namespace
