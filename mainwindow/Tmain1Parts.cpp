@@ -12,6 +12,7 @@
 #include "richtext/RichTextIo.h"
 #include "richtext/ui/RichEdit.h"
 #include "settings/ui/Tset1.h"
+#include "views/BookDesign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +152,8 @@ SettingsContext Tmain1::settingsContext()
     c.curdir = dirs.curdir;
     c.dBookDir = dirs.dBookDir;
     c.voices = prefs.voices;
+    for (const BookDesign &d : listDesigns(dirs.dBookDir))
+        c.designs.append({d.name, d.background});
     c.entryOpened = openeddiary.opened;
     if (openeddiary.opened) {
         c.openedEntry.title = openeddiary.title;

@@ -8,6 +8,8 @@
 #include "richtext/ui/RichEdit.h"
 #include "settings/UserSettings.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -487,6 +489,7 @@ void Tset1::loadsettings()
     }
 
     const QString design = s.designName();
+    designList->setCurrentIndex(-1); // a design no longer installed selects none
     for (int i = 0; i < designList->count(); ++i) {
         if (designList->itemText(i).compare(design, Qt::CaseInsensitive) == 0) {
             designList->setCurrentIndex(i);
@@ -540,7 +543,10 @@ bool Tset1::savesettings(QString *error)
                     && s.writeBool(showentrycount, checkbox_count->isChecked(), error)
                     && s.writeInt(compressionlevel, qMax(0, compressionList->currentIndex()), error)
                     && s.writeBool(tooltips, checkbox_hints->isChecked(), error)
-                    && writeChoice(selVoice, voiceList) && writeChoice(designName, designList)
+                    && writeChoice(selVoice, voiceList)
+                    // a design that is no longer installed stays chosen until another is picked
+                    && (designList->currentIndex() < 0
+                        || s.writeText(designName, designList->currentText(), error))
                     && s.writeInt(updateInterval, interval, error)
                     && s.writeBool(printcaptions, checkbox_insertheader->isChecked(), error)
                     && s.writeBool(emptyline, checkbox_blankafterheader->isChecked(), error)
@@ -695,10 +701,16 @@ void Tset1::changeDefaultFont()
 
 void Tset1::showDesignPicture()
 {
-    const int index = designList->currentIndex();
-    if (index < 0 || index >= m_ctx.designs.size())
+    // The first design of that name, as the book view finds it.
+    const QString name = designList->currentText();
+    const auto design = std::find_if(m_ctx.designs.cbegin(), m_ctx.designs.cend(),
+                                     [&name](const SettingsContext::Design &d) {
+                                         return d.name == name;
+                                     });
+    if (designList->currentIndex() < 0 || design == m_ctx.designs.cend()
+        || design->background.isEmpty())
         return;
-    const QString file = m_ctx.dBookDir + m_ctx.designs.at(index).background;
+    const QString file = m_ctx.dBookDir + design->background;
     if (!QFileInfo(file).isFile())
         return;
     const QPixmap pixmap(file);

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -207,6 +209,27 @@ TEST_F(Tset1Test, StoredValuesInOtherCaseOrOutOfRange)
     EXPECT_EQ(settings().readInt(UserKeys::compressionlevel), 0); // never -1
     dir.writeFile("alice/user.ini", "[Voices]\nselVoice=Removed Voice\n");
     EXPECT_EQ(open()->voiceList->currentText(), "Alan");
+}
+
+// A stored design that is no longer installed selects nothing and stays stored; the preview of a
+// name shows the first design of that name, as the book view uses it.
+TEST_F(Tset1Test, DesignNoLongerInstalledStaysAndPreviewTakesTheFirstOfAName)
+{
+    ctx.designs = {{"Twin", "wide.png"}, {"Twin", "tall.png"}};
+    QImage wide(80, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(ctx.dBookDir + "wide.png"));
+    ASSERT_TRUE(wide.transformed(QTransform().rotate(90)).save(ctx.dBookDir + "tall.png"));
+    dir.writeFile("alice/user.ini", "[DD]\nname=Gone Book\n");
+    auto d = open();
+    EXPECT_EQ(d->designList->currentIndex(), -1);
+    d->saveAndApply();
+    EXPECT_EQ(settings().designName(), "Gone Book");
+
+    d->designList->setCurrentIndex(1);
+    const QPixmap preview = d->designPicture->pixmap();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_GT(preview.width(), preview.height());
 }
 
 TEST_F(Tset1Test, PagesShowOnlyWhenPicked)
