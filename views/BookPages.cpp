@@ -80,21 +80,10 @@ QByteArray pageRtf(QTextDocument *doc, int from, int to)
     return RichText::saveBytes(page);
 }
 
-} // namespace
-
-QList<QByteArray> paginateEntry(const QByteArray &rtf, const QSize &page)
+// Lays doc out at the page width (its text width changes).
+QList<QByteArray> paginate(QTextDocument *doc, const QSize &page)
 {
-    QTextDocument doc;
-    doc.setUndoRedoEnabled(false);
-    (void)RichText::loadBytes(&doc, rtf);
-    return paginateEntry(doc, page);
-}
-
-QList<QByteArray> paginateEntry(const QTextDocument &source, const QSize &page)
-{
-    const std::unique_ptr<QTextDocument> doc(source.clone());
-    doc->setUndoRedoEnabled(false);
-    const QList<LineSlot> lines = lineSlots(doc.get(), page.width());
+    const QList<LineSlot> lines = lineSlots(doc, page.width());
     const qreal margins = 2 * doc->documentMargin();
     const int end = doc->characterCount() - 1;
 
@@ -110,12 +99,29 @@ QList<QByteArray> paginateEntry(const QTextDocument &source, const QSize &page)
         const int to = !more                         ? end
                        : lines[last + 1].startsBlock ? lines[last + 1].position - 1
                                                      : lines[last + 1].position;
-        pages.append(pageRtf(doc.get(), lines[first].position, to));
+        pages.append(pageRtf(doc, lines[first].position, to));
         first = last + 1;
     }
     if (pages.isEmpty())
-        pages.append(pageRtf(doc.get(), 0, 0));
+        pages.append(pageRtf(doc, 0, 0));
     return pages;
+}
+
+} // namespace
+
+QList<QByteArray> paginateEntry(const QByteArray &rtf, const QSize &page)
+{
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    (void)RichText::loadBytes(&doc, rtf);
+    return paginate(&doc, page);
+}
+
+QList<QByteArray> paginateEntry(const QTextDocument &source, const QSize &page)
+{
+    const std::unique_ptr<QTextDocument> doc(source.clone());
+    doc->setUndoRedoEnabled(false);
+    return paginate(doc.get(), page);
 }
 
 } // namespace lrvzq

@@ -99,6 +99,11 @@ struct TextCase
     std::function<QByteArray()> make;
 };
 
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PageBreaksTest : public ::testing::TestWithParam<TextCase>
 {
 };
