@@ -317,6 +317,8 @@ bool Tmain1::openEntry(int n, const QDate &date)
     afterOpenOrSave();
     setProgress(100);
     showStatus(msg(MSG_OPENED));
+    if (const QString limits = entrymsg::bodyLimitsText(r.bodyLimits); !limits.isEmpty())
+        ui::Prompt::warning(this, limits);
     return finish(true);
 }
 
@@ -340,8 +342,6 @@ bool Tmain1::confirmLeave(const QDate &dayForUnsaved)
 
 void Tmain1::openDay(const QDate &day)
 {
-    if (const QString limits = entrymsg::bodyLimitsText(r.bodyLimits); !limits.isEmpty())
-        ui::Prompt::warning(this, limits);
     if (store().dayFolderExists(day))
         (void)openEntry(0, day);
     else
