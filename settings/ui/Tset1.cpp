@@ -703,10 +703,9 @@ void Tset1::showDesignPicture()
 {
     // The first design of that name, as the book view finds it.
     const QString name = designList->currentText();
-    const auto design = std::find_if(m_ctx.designs.cbegin(), m_ctx.designs.cend(),
-                                     [&name](const SettingsContext::Design &d) {
-                                         return d.name == name;
-                                     });
+    const auto design
+        = std::find_if(m_ctx.designs.cbegin(), m_ctx.designs.cend(),
+                       [&name](const SettingsContext::Design &d) { return d.name == name; });
     if (designList->currentIndex() < 0 || design == m_ctx.designs.cend()
         || design->background.isEmpty())
         return;
