@@ -1,0 +1,112 @@
+#pragma once
+
+#include "entries/EntryStore.h"
+
+#include <QDate>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lrvzq {
+
+// What to look for and where.
+struct SearchRequest
+{
+    QString text;
+    bool caseSensitive = false;
+    // Entries saved with another password are passed over without asking; entries of another user
+    // and damaged ones are asked about in every mode.
+    bool skipForeign = true;
+    bool limitToPeriod = false;
+    QDate startDate; // invalid until a period is chosen
+    QDate endDate;
+
+    bool inPeriod(const QDate &day) const;
+};
+
+// One entry that matched.
+struct SearchHit
+{
+    qsizetype position = -1; // in the listing the search ran over
+    diaryResult entry;
+    QString title;
+    QString excerpt; // the words around the first match
+};
+
+// Asks for the password of an entry that failed a check (reason); true when the right one was
+// typed. When it returns false the entry counts as not matching (the caller has said why).
+using SearchAsk
+    = std::function<bool(const diaryResult &entry, PasswordReason reason, const EntryInfo &info)>;
+
+// One search over a listing. Workers decrypt the entries and extract and match their plain text;
+// the owner of the run takes the outcomes in list order with next(), on its own thread, and answers
+// there the prompts of the entries that need one. The workers go on meanwhile.
+class SearchRun
+{
+public:
+    enum class Step { Hit, NoHit, Waiting, Done };
+
+    SearchRun(const EntryStore &store, SearchRequest request, diaryResults entries,
+              int threads = 0);
+    ~SearchRun(); // cancels and waits for the workers
+    SearchRun(const SearchRun &) = delete;
+    SearchRun &operator=(const SearchRun &) = delete;
+
+    // Called on a worker thread after each entry it finished (set before start()).
+    void setReadyHandler(std::function<void()> handler) { m_ready = std::move(handler); }
+    void start();
+    // The outcome of the next entry in list order. Without block, Waiting when it is not read yet.
+    // Prompts are answered through ask (none: such entries do not match).
+    Step next(bool block, SearchHit *hit, const SearchAsk &ask);
+    // Stops the workers after the entry each is reading and waits for them; next() says Done.
+    void cancel();
+    bool isCancelled() const { return m_cancel.load(); }
+
+    qsizetype delivered() const { return m_next; }
+    qsizetype total() const { return m_entries.size(); }
+    const diaryResult &entryAt(qsizetype i) const { return m_entries[i]; }
+    const SearchRequest &request() const { return m_request; }
+
+private:
+    enum class Kind { NoMatch, Match, Ask };
+    struct Slot
+    {
+        std::atomic<bool> done{false};
+        Kind kind = Kind::NoMatch;
+        PasswordReason reason = PasswordReason::None;
+        EntryInfo info; // for the prompt
+        QString title;
+        QString excerpt;
+    };
+
+    EntryStore m_store;
+    SearchRequest m_request;
+    diaryResults m_entries;
+    int m_threads;
+    std::vector<Slot> m_slots;
+    std::vector<std::thread> m_workers;
+    std::atomic<qsizetype> m_claim{0};
+    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::function<void()> m_ready;
+    qsizetype m_next = 0;
+
+    void work();
+    void readInto(qsizetype i, Slot &slot) const;
+    // Fills slot from a read that passed every check.
+    void matchRead(const EntryReadResult &r, Slot &slot) const;
+    bool askUntilRead(qsizetype i, Slot &slot, const SearchAsk &ask);
+};
+
+// A whole search on the calling thread's behalf (prompts answered there): the hits in list order.
+QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &request,
+                               const diaryResults &entries, const SearchAsk &ask = {},
+                               int threads = 0);
+
+} // namespace lrvzq
