@@ -29,8 +29,8 @@ const char kUsage[]
       "[--format text|rtf|html] | add --user NAME --date YYYY-MM-DD [--title T] [--encoding NAME] "
       "FILE | verify "
       "--user NAME | export --user NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-      "[--format text|rtf|html] [--force] OUT "
-      "(password on stdin)";
+      "[--format text|rtf|html] [--force] OUT | search --user NAME [--case] [--from YYYY-MM-DD] "
+      "[--to YYYY-MM-DD] TEXT (password on stdin)";
 
 QString reasonText(PasswordReason reason)
 {
@@ -211,15 +211,22 @@ QList<QCommandLineOption> EntryCommand::options() const
                   QStringLiteral("the encoding of a text FILE without byte order mark that is not "
                                  "UTF-8 (for example windows-1252, iso-8859-15, utf-16le)")),
         QStringLiteral("NAME"));
-    QCommandLineOption from(QStringLiteral("from"),
-                            translate(QStringLiteral("cli"), QStringLiteral("option_from"),
-                                      QStringLiteral("the first day export writes")),
-                            QStringLiteral("YYYY-MM-DD"));
-    QCommandLineOption to(QStringLiteral("to"),
-                          translate(QStringLiteral("cli"), QStringLiteral("option_to"),
-                                    QStringLiteral("the last day export writes")),
-                          QStringLiteral("YYYY-MM-DD"));
-    return {userOption(), dateOption(), entry, format, title, encoding, from, to, forceOption()};
+    QCommandLineOption from(
+        QStringLiteral("from"),
+        translate(QStringLiteral("cli"), QStringLiteral("option_from"),
+                  QStringLiteral("the first day export writes or search examines")),
+        QStringLiteral("YYYY-MM-DD"));
+    QCommandLineOption to(
+        QStringLiteral("to"),
+        translate(QStringLiteral("cli"), QStringLiteral("option_to"),
+                  QStringLiteral("the last day export writes or search examines")),
+        QStringLiteral("YYYY-MM-DD"));
+    QCommandLineOption caseSensitive(
+        QStringLiteral("case"),
+        translate(QStringLiteral("cli"), QStringLiteral("option_case"),
+                  QStringLiteral("search tells capitals from small letters")));
+    return {userOption(), dateOption(), entry, format,        title,
+            encoding,     from,         to,    forceOption(), caseSensitive};
 }
 
 QList<Command::SubCommand> EntryCommand::subCommands() const
@@ -246,7 +253,12 @@ QList<Command::SubCommand> EntryCommand::subCommands() const
                        QStringLiteral("writes the entries of a period, oldest first, as one "
                                       "document OUT with dates and titles as headings (HTML with "
                                       "its pictures inside); entries that fail a check are left "
-                                      "out"))}};
+                                      "out"))},
+            {QStringLiteral("search"),
+             QStringLiteral("--user NAME [--case] [--from YYYY-MM-DD] [--to YYYY-MM-DD] TEXT"),
+             translate(QStringLiteral("cli"), QStringLiteral("entry_search"),
+                       QStringLiteral("date, number and title of every entry whose text holds "
+                                      "TEXT or whose title is TEXT; exit 1 when none does"))}};
 }
 
 int EntryCommand::run(const QCommandLineParser &parser)
@@ -267,12 +279,16 @@ int EntryCommand::run(const QCommandLineParser &parser)
     if (!numberOk || number < 1 || !QStringList{"text", "rtf", "html"}.contains(format))
         return usageError(QLatin1String(kUsage));
     const bool exporting = verb == QLatin1String("export");
+    const bool searching = verb == QLatin1String("search");
     const bool known = verb == QLatin1String("list") || verb == QLatin1String("verify") || needsDate
-                       || exporting;
-    if (!known || words.size() != (verb == QLatin1String("add") || exporting ? 1 : 0))
+                       || exporting || searching;
+    const bool oneWord = verb == QLatin1String("add") || exporting || searching;
+    if (!known || words.size() != (oneWord ? 1 : 0))
         return usageError(QLatin1String(kUsage));
     if (exporting)
         return exportEntries(parser, name, format, words.first());
+    if (searching)
+        return searchEntries(parser, name, words.first());
     const QString encoding = parser.value(QStringLiteral("encoding"));
     if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
         return usageError(translate(QStringLiteral("cli"), QStringLiteral("msg_unknownencoding"),

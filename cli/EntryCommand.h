@@ -11,8 +11,8 @@ class QDate;
 
 namespace lrvzq::cli {
 
-// lrvzq entry list|show|add|verify|export --user NAME ...: the entries of one user. The password is
-// the first line of standard input, never an argument.
+// lrvzq entry list|show|add|verify|export|search --user NAME ...: the entries of one user. The
+// password is the first line of standard input, never an argument.
 class EntryCommand : public Command
 {
 public:
@@ -34,6 +34,9 @@ private:
     // entry export (EntryExport.cpp).
     int exportEntries(const QCommandLineParser &parser, const QString &name, const QString &format,
                       const QString &outPath) const;
+    // entry search (EntrySearch.cpp).
+    int searchEntries(const QCommandLineParser &parser, const QString &name,
+                      const QString &text) const;
 };
 
 } // namespace lrvzq::cli
