@@ -1,20 +1,16 @@
 // Renders the login dialog and the new-account dialog in English and German.
 // Usage: lrvzq_account_screenshots DATA_DIR OUT_DIR   (run with QT_QPA_PLATFORM=offscreen)
 
-#include "accounts/AccountCreation.h"
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/LoginDialog.h"
 #include "lang/LangContext.h"
 #include "lang/Messages.h"
 #include "platform/ui/Prompt.h"
+#include "tools/ScreenshotSetup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -54,29 +50,13 @@ void render(const QString &data, const QString &out, const QString &code, const 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fputs("usage: lrvzq_account_screenshots DATA_DIR OUT_DIR\n", stderr);
-        return 2;
-    }
-    lrvzq::ui::Prompt::setAutomatic(true);
-    const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
-    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
-    QDir().mkpath(out);
-    QTemporaryDir tmp;
-    const QString workingdir = tmp.path() + QStringLiteral("/work/");
-    const QString langDir = tmp.path() + QStringLiteral("/lang/");
-    QDir().mkpath(langDir);
-    for (const char *f : {"en_UK.xml", "de_DE.xml"})
-        QFile::copy(data + QStringLiteral("lang/") + QLatin1String(f), langDir + QLatin1String(f));
-    lrvzq::NewAccount account;
-    account.name = QStringLiteral("Emma");
-    account.password = QStringLiteral("secret");
-    account.avatarPath = data + QStringLiteral("pics/avatars/fox.png");
-    account.withQuestion = true;
-    account.question = QStringLiteral("?");
-    account.answer = QStringLiteral("!");
-    if (lrvzq::createAccount(workingdir, account) != lrvzq::CreateAccountResult::Created)
+    ScreenshotSetup setup;
+    if (!setup.prepare(argc, argv, "lrvzq_account_screenshots", true))
         return 1;
+    const QString &data = setup.data;
+    const QString &out = setup.out;
+    const QString &workingdir = setup.workingdir;
+    const QString &langDir = setup.langDir;
     render(data, out, QStringLiteral("en_UK"), workingdir, langDir);
     render(data, out, QStringLiteral("de_DE"), workingdir, langDir);
     return 0;
