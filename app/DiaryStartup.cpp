@@ -123,6 +123,10 @@ void DiaryStartup::loadLanguage(const QStringList &arguments)
     if (!seedLanguagesDir(w.document().dirs().curdir + QStringLiteral("lang/"),
                           w.document().dirs().langFilesDir, &seedError))
         qWarning("%s", qPrintable(seedError));
+    // And the book designs: the default design must be there to be found.
+    if (!seedTree(w.document().dirs().curdir + QStringLiteral("dBooks/"),
+                  w.document().dirs().dBookDir, &seedError))
+        qWarning("%s", qPrintable(seedError));
     LangContext::configure(w.document().dirs().langFilesDir, w.document().dirs().userdir); // 6
     installLanguageUi();
     m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7

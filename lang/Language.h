@@ -92,6 +92,12 @@ QString ordinalSuffix(int number);
 [[nodiscard]] bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir,
                                     QString *error = nullptr);
 
+// Copies the files below sourceDir into targetDir (both end in "/") where they are missing or older
+// than the source: flags and help pages, the shipped book designs. Nothing when both are the same
+// folder.
+[[nodiscard]] bool seedTree(const QString &sourceDir, const QString &targetDir,
+                            QString *error = nullptr);
+
 // Resolves a path from a language file inside the languages directory; empty when it would leave
 // it.
 QString pathInsideLangDir(const QString &langFilesDir, const QString &relative);

@@ -18,7 +18,7 @@ bool copyOver(const QString &from, const QString &to, QString *error)
 {
     QFile::remove(to);
     // The folder is the user's own ("all users" maps to a folder below the user's data home, and
-    // the program's lang/ itself is never seeded), so its copies are the owner's only.
+    // the program's own folders are never seeded), so its copies are the owner's only.
     if (QFile::copy(from, to)) {
         QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return true;
@@ -57,9 +57,13 @@ bool seedLanguageFile(const QString &source, const QString &target, QString *err
     return true;
 }
 
-// Flags and help pages: copied when missing or older than the shipped ones.
+} // namespace
+
 bool seedTree(const QString &sourceDir, const QString &targetDir, QString *error)
 {
+    if (!QFileInfo(sourceDir).isDir()
+        || QFileInfo(sourceDir).canonicalFilePath() == QFileInfo(targetDir).canonicalFilePath())
+        return true;
     bool ok = true;
     QDirIterator it(sourceDir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -71,8 +75,6 @@ bool seedTree(const QString &sourceDir, const QString &targetDir, QString *error
     }
     return ok;
 }
-
-} // namespace
 
 bool seedLanguagesDir(const QString &shippedLangDir, const QString &langFilesDir, QString *error)
 {

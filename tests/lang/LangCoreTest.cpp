@@ -397,6 +397,28 @@ TEST(Seeding, CopiesMissingAndKeepsNewerUserFiles)
     EXPECT_EQ(merged.ReadString("s", "b", {}), QStringLiteral("B"));
 }
 
+// Book designs go the same way; a folder seeded from itself (the portable layout) stays as it is.
+TEST(Seeding, TreeCopiesMissingFilesAndNeverItself)
+{
+    LangFixture fx;
+    const QString shipped = fx.work.mkdir("dBooks/");
+    fx.work.writeFile("dBooks/design.xml", "<ini/>");
+    fx.work.writeFile("dBooks/default/quit.png", "png");
+    const QString target = fx.work.path() + "common/Diaries/";
+    ASSERT_TRUE(seedTree(shipped, target));
+    EXPECT_EQ(TempWorkdir::readFile(target + "default/quit.png"), QByteArray("png"));
+    fx.work.writeFile("common/Diaries/design.xml", "<ini>mine</ini>");
+    QFile f(target + "design.xml");
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    f.close();
+    ASSERT_TRUE(seedTree(shipped, target));
+    EXPECT_EQ(TempWorkdir::readFile(target + "design.xml"), QByteArray("<ini>mine</ini>"));
+
+    ASSERT_TRUE(seedTree(shipped, shipped));
+    EXPECT_EQ(TempWorkdir::readFile(shipped + "default/quit.png"), QByteArray("png"));
+}
+
 // The languages folder below the user's data home is the user's own: folders 0700 and copies 0600
 // whatever the umask.
 TEST(Seeding, CopiesArePrivateWhateverTheUmask)
