@@ -9,9 +9,13 @@ namespace lrvzq {
 bool matchesEntry(const QString &text, bool caseSensitive, const QString &plainText,
                   const QString &title);
 
-// The words around the first occurrence of text in plainText on one line, cut at word boundaries
-// and marked with "…" where cut; the beginning of the text when it does not occur (a title hit).
-QString matchExcerpt(const QString &plainText, const QString &text, bool caseSensitive,
-                     int before = 40, int after = 60);
+// Where text first occurs in plainText under the rule above (-1: nowhere). Without caseSensitive
+// the position is the one in the lower-cased plain text.
+qsizetype matchPosition(const QString &plainText, const QString &text, bool caseSensitive);
+
+// The words around position at (a match of length matchLength) on one line, cut at word
+// boundaries and marked with "…" where cut; the beginning of the text when at is -1.
+QString excerptAround(const QString &plainText, qsizetype at, qsizetype matchLength,
+                      int before = 40, int after = 60);
 
 } // namespace lrvzq

@@ -83,13 +83,16 @@ void SearchRun::matchRead(const EntryReadResult &r, Slot &slot) const
 {
     const QString title = r.info.hasTitleAndTimes() ? r.info.title : QString();
     const QString text = entrybody::plainText(r.body);
-    if (!matchesEntry(m_request.text, m_request.caseSensitive, text, title)) {
+    // The rule of matchesEntry, with the position kept for the excerpt.
+    const bool titleEqual = QString::compare(title, m_request.text, Qt::CaseInsensitive) == 0;
+    const qsizetype at = matchPosition(text, m_request.text, m_request.caseSensitive);
+    if (!titleEqual && at < 0) {
         slot.kind = Kind::NoMatch;
         return;
     }
     slot.kind = Kind::Match;
     slot.title = title;
-    slot.excerpt = matchExcerpt(text, m_request.text, m_request.caseSensitive);
+    slot.excerpt = excerptAround(text, at, m_request.text.size());
 }
 
 bool SearchRun::askUntilRead(qsizetype i, Slot &slot, const SearchAsk &ask)

@@ -44,10 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MatchExcerptTest, ShowsWholeWordsAroundTheFirstMatch)
 {
     const QString text = QStringLiteral("Alpha beta gamma delta epsilon zeta eta theta iota kappa");
-    EXPECT_EQ(matchExcerpt(text, QStringLiteral("EPSILON"), false, 8, 6),
-              QStringLiteral("… gamma delta epsilon zeta eta …"));
-    EXPECT_EQ(matchExcerpt(QStringLiteral("short\ntext"), QStringLiteral("x"), false),
-              QStringLiteral("short text"));
+    const qsizetype at = matchPosition(text, QStringLiteral("EPSILON"), false);
+    EXPECT_EQ(excerptAround(text, at, 7, 8, 6), QStringLiteral("… gamma delta epsilon zeta eta …"));
+    EXPECT_EQ(excerptAround(QStringLiteral("short\ntext"), -1, 0), QStringLiteral("short text"));
+}
+
+// The per-character lower-casing agrees with lower-casing the whole text, also where the two
+// differ in length.
+TEST(MatchPositionTest, AgreesWithLowerCasingTheWholeText)
+{
+    const QStringList texts{QStringLiteral("Straße ÄÖÜ ΣΊΣΥΦΟΣ"), QStringLiteral("İstanbul iki"),
+                            QStringLiteral("emoji 😀 GARDEN"), QStringLiteral("KELVIN \u212A k")};
+    const QStringList needles{QStringLiteral("äöü"), QStringLiteral("σ"),      QStringLiteral("i̇s"),
+                              QStringLiteral("iki"), QStringLiteral("garden"), QStringLiteral("k")};
+    for (const QString &t : texts) {
+        for (const QString &n : needles)
+            EXPECT_EQ(matchPosition(t, n, false), t.toLower().indexOf(n.toLower()))
+                << t.toStdString() << " / " << n.toStdString();
+    }
 }
 
 // --- the search run over a diary ---
