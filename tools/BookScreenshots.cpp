@@ -5,18 +5,14 @@
 #include "lang/LangContext.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
-#include "platform/ui/Prompt.h"
 #include "views/BookDesign.h"
 #include "views/ui/Toverview2.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QTextCursor>
+#include "tools/ScreenshotSetup.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QPainter>
+#include <QTextCursor>
 
 namespace {
 
@@ -94,25 +90,14 @@ void render(const QString &data, const QString &out, const QString &code, const 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fputs("usage: lrvzq_book_screenshots DATA_DIR OUT_DIR\n", stderr);
+    ScreenshotSetup setup;
+    if (!setup.prepare(argc, argv, "lrvzq_book_screenshots"))
         return 2;
-    }
-    lrvzq::ui::Prompt::setAutomatic(true);
-    const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
-    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
-    QDir().mkpath(out);
-    QTemporaryDir tmp;
-    const QString langDir = tmp.path() + QStringLiteral("/lang/");
-    QDir().mkpath(langDir);
-    for (const char *f : {"en_UK.xml", "de_DE.xml"})
-        QFile::copy(data + QStringLiteral("lang/") + QLatin1String(f), langDir + QLatin1String(f));
     // A diary with days before and after the shown one, so the day and entry buttons show.
     lrvzq::LoggedInUser user;
     user.username = QStringLiteral("Emma");
     user.userpw = QStringLiteral("secret");
-    user.userdir = tmp.path() + QStringLiteral("/work/Emma/");
-    QDir().mkpath(user.userdir);
+    user.userdir = setup.workingdir + QStringLiteral("Emma/");
     const lrvzq::EntryStore store(user);
     const QByteArray body = "{\\rtf1\\ansi Lorem\\par}";
     for (const auto &[day, n] : {std::pair{kDay.addDays(-3), 0}, std::pair{kDay, 0},
@@ -121,7 +106,7 @@ int main(int argc, char **argv)
         if (!store.saveEntry(n, day, body, 0xFFFFFF, -1, state))
             return 1;
     }
-    render(data, out, QStringLiteral("en_UK"), langDir, store);
-    render(data, out, QStringLiteral("de_DE"), langDir, store);
+    render(setup.data, setup.out, QStringLiteral("en_UK"), setup.langDir, store);
+    render(setup.data, setup.out, QStringLiteral("de_DE"), setup.langDir, store);
     return 0;
 }
