@@ -8,6 +8,7 @@
 #include "lang/ui/HelpPopup.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
+#include "search/ui/SearchPart.h"
 #include "views/ui/ViewsPart.h"
 
 namespace lrvzq {
@@ -19,6 +20,7 @@ void installStandardParts(Tmain1 &main)
     ui::setHelpTopicHandler(help);
     installAttachmentPane(main);
     installViews(main);
+    installSearch(main);
     main.buildLanguageMenu();
 }
 

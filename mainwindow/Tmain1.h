@@ -60,6 +60,7 @@ public:
     // The attachment command's save rule: an entry that is new or changed is saved after the
     // question MSG_SAVEENTRY (Yes: the calendar's day, No: a day picked in Tsaveentryas1).
     bool storeCurrentEntryAsking() override;
+    bool openEntryAsking(const QDate &day, int n) override;
     QByteArray currentEntryRtf() override;
     QString currentTitle() override;
 

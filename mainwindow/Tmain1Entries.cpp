@@ -340,6 +340,13 @@ bool Tmain1::confirmLeave(const QDate &dayForUnsaved)
     return saveTo(m_document.leaveSaveTarget(dayForUnsaved));
 }
 
+bool Tmain1::openEntryAsking(const QDate &day, int n)
+{
+    if (!m_document.isLoggedIn() || !confirmLeave(m_calendar->selectedDate()))
+        return false;
+    return openEntry(n, day);
+}
+
 void Tmain1::openDay(const QDate &day)
 {
     if (store().dayFolderExists(day))

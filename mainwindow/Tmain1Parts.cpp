@@ -115,8 +115,10 @@ void Tmain1::connectEditingCommands()
         if (m_deleteEntry->isEnabled())
             deleteCommand();
     });
-    connect(m_editing, &EditingCommands::searchEntriesRequested, this,
-            [this] { m_sidePane->setCurrentIndex(PageSearch); });
+    connect(m_editing, &EditingCommands::searchEntriesRequested, this, [this] {
+        if (!runCommand(QStringLiteral("searchEntries")))
+            m_sidePane->setCurrentIndex(PageSearch);
+    });
     connect(m_editing, &EditingCommands::settingsRequested, m_settingsGeneral, &QAction::trigger);
     connect(m_editing, &EditingCommands::languageRequested, this, &Tmain1::popUpLanguageMenu);
     connect(m_editing, &EditingCommands::aboutRequested, this, &Tmain1::showAbout);

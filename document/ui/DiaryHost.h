@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,14 @@ public:
     // Makes sure the entry the user sees is stored, asking on which day when it is new or changed;
     // true when it is stored and unchanged afterwards.
     virtual bool storeCurrentEntryAsking() = 0;
+    // Opens entry n of day as the window's own commands do: unsaved changes of the entry shown are
+    // asked about first (ask-on-leave). False when the user stayed or the entry did not open.
+    virtual bool openEntryAsking(const QDate &day, int n)
+    {
+        (void)day;
+        (void)n;
+        return false;
+    }
     // The text the editor shows, saved or not, as RTF, and the title field's text.
     virtual QByteArray currentEntryRtf() = 0;
     virtual QString currentTitle() = 0;
