@@ -4,18 +4,21 @@
 
 #include <QCoreApplication>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QThread>
 
 namespace lrvzq {
 
-ChronicleLoader::ChronicleLoader(const EntryStore &store, diaryResults entries, qreal textWidth,
-                                 int threads, QObject *parent)
+ChronicleLoader::ChronicleLoader(const EntryStore &store, diaryResults entries, int threads,
+                                 QObject *parent)
     : QObject(parent)
     , m_entries(std::move(entries))
-    , m_textWidth(textWidth)
 {
-    for (int i = 0; i < qMax(1, threads); ++i)
-        m_workers.emplace_back([this, store] { work(store); });
+    // Qt threads: laying a document out starts timers, which need a thread Qt knows.
+    for (int i = 0; i < qMax(1, threads); ++i) {
+        m_workers.emplace_back(QThread::create([this, store] { work(store); }));
+        m_workers.back()->start();
+    }
 }
 
 ChronicleLoader::~ChronicleLoader()
@@ -25,8 +28,8 @@ ChronicleLoader::~ChronicleLoader()
         m_stop = true;
     }
     m_wake.notify_all();
-    for (std::thread &t : m_workers)
-        t.join();
+    for (const auto &t : m_workers)
+        t->wait();
 }
 
 void ChronicleLoader::want(const QList<int> &positions)
@@ -39,7 +42,7 @@ void ChronicleLoader::want(const QList<int> &positions)
             if (p < 0 || p >= m_entries.size() || m_wanted.contains(p))
                 continue;
             m_wanted.insert(p, true);
-            if (!m_done.contains(p))
+            if (!m_done.contains(p) && !m_loading.contains(p))
                 m_queue.append(p);
         }
         m_done.removeIf([this](const auto &it) { return !m_wanted.contains(it.key()); });
@@ -59,8 +62,7 @@ std::unique_ptr<ChronicleCard> ChronicleLoader::take(int position)
     return std::make_unique<ChronicleCard>(std::move(*card));
 }
 
-ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResult &entry,
-                                        qreal textWidth)
+ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResult &entry)
 {
     ChronicleCard card;
     EntryReadResult r = store.readEntry(entry.datum, entry.entry);
@@ -74,8 +76,12 @@ ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResu
         return card;
     }
     r.body.fill('\0');
-    doc->setTextWidth(textWidth);
-    (void)doc->size(); // laid out here, not when the card is first painted
+    // The text lies on the card; the page colour belongs to the editor.
+    QTextFrameFormat page = doc->rootFrame()->frameFormat();
+    page.clearBackground();
+    doc->rootFrame()->setFrameFormat(page);
+    // Not laid out here: the layout's timers would start on this thread and, moved with the
+    // document, could fire after it is gone. The card lays it out.
     if (r.info.hasTitleAndTimes()) {
         card.title = r.info.title;
         card.lastSaved = r.info.lastSaved;
@@ -96,18 +102,19 @@ void ChronicleLoader::work(EntryStore store)
             if (m_stop)
                 return;
             position = m_queue.takeFirst();
+            m_loading.insert(position);
         }
-        auto card
-            = std::make_shared<ChronicleCard>(loadCard(store, m_entries[position], m_textWidth));
+        auto card = std::make_shared<ChronicleCard>(loadCard(store, m_entries[position]));
         {
             std::lock_guard lock(m_mutex);
+            m_loading.remove(position);
             if (m_stop)
                 return;
             if (!m_wanted.contains(position))
                 continue; // scrolled away meanwhile: dropped here, on its own thread
             if (card->text)
                 card->text->moveToThread(home);
-            m_done.insert(position, card);
+            m_done.insert(position, std::move(card)); // this thread keeps no share of it
         }
         QMetaObject::invokeMethod(
             this, [this, position] { emit cardLoaded(position); }, Qt::QueuedConnection);

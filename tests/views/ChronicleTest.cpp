@@ -94,7 +94,7 @@ TEST(ChronicleLoaderTest, LoadsWantedCardsAndSkipsOtherPasswordsSilently)
     diary.add(QDate(2013, 5, 1), "Mine", "my own text");
     diary.addWithOtherPassword(QDate(2013, 5, 2), "not for this password");
     diary.add(QDate(2013, 5, 3), "Also mine", "more text");
-    ChronicleLoader loader(diary.store, chronicleEntries(diary.store, ChroniclePeriod::all()), 400);
+    ChronicleLoader loader(diary.store, chronicleEntries(diary.store, ChroniclePeriod::all()));
     QSignalSpy loaded(&loader, &ChronicleLoader::cardLoaded);
     loader.want({2, 1, 0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.size() == 3; }));
@@ -110,7 +110,6 @@ TEST(ChronicleLoaderTest, LoadsWantedCardsAndSkipsOtherPasswordsSilently)
     ASSERT_TRUE(mine && mine->text);
     EXPECT_EQ(mine->title, "Mine");
     EXPECT_EQ(mine->text->toPlainText(), "my own text");
-    EXPECT_EQ(mine->text->textWidth(), 400);
     EXPECT_EQ(mine->lastSaved, QDateTime(QDate(2013, 5, 20), QTime(10, 30)));
     EXPECT_FALSE(loader.take(0)); // handed out once
 }
@@ -120,8 +119,7 @@ TEST(ChronicleLoaderTest, PositionsNoLongerWantedAreDropped)
     test::ChronicleDiary diary;
     for (int i = 0; i < 6; ++i)
         diary.add(QDate(2013, 5, 1 + i), "t", "text");
-    ChronicleLoader loader(diary.store, chronicleEntries(diary.store, ChroniclePeriod::all()), 400,
-                           1);
+    ChronicleLoader loader(diary.store, chronicleEntries(diary.store, ChroniclePeriod::all()), 1);
     QSignalSpy loaded(&loader, &ChronicleLoader::cardLoaded);
     loader.want({0, 1});
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.size() == 2; }));

@@ -95,7 +95,8 @@ TEST_F(ChronicleViewTest, TextLabelTakesTheHeightOfItsText)
     waitLoaded();
     RichTextLabel *shortText = view->card(0)->RtfLabel_21;
     RichTextLabel *longText = view->card(1)->RtfLabel_21;
-    EXPECT_GT(shortText->height(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortText->height() > 5; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return longText->height() > 20 * shortText->height(); }));
     EXPECT_GT(longText->height(), 20 * shortText->height());
     EXPECT_GT(longText->height(), view->card(1)->ScrollBox1->viewport()->height()); // scrolls
 }

@@ -46,7 +46,7 @@ Toverview1::Toverview1(const EntryStore &store, diaryResults entries, const QStr
     setMaximumWidth(1017);
     resize(1001, 720);
 
-    m_loader = new ChronicleLoader(store, std::move(entries), Toverview1Frame::TextWidth, 2, this);
+    m_loader = new ChronicleLoader(store, std::move(entries), 2, this);
     connect(m_loader, &ChronicleLoader::cardLoaded, this, &Toverview1::cardLoaded);
 
     m_scroll = new QScrollArea(this);

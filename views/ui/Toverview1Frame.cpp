@@ -1,6 +1,7 @@
 #include "views/ui/Toverview1Frame.h"
 
 #include "lang/Messages.h"
+#include "richtext/RichText.h"
 #include "views/Chronicle.h"
 #include "views/ChronicleLoader.h"
 
@@ -25,10 +26,15 @@ RichTextLabel::~RichTextLabel() = default;
 void RichTextLabel::setDocument(std::unique_ptr<QTextDocument> doc)
 {
     m_doc = std::move(doc);
-    if (m_doc)
+    setFixedHeight(1);
+    if (m_doc) {
+        // Qt lays a long text out in steps between events, so a card never stalls the window;
+        // the label grows with each step (the width is set after connecting: it starts them).
+        connect(
+            m_doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF &size) { setFixedHeight(qMax(1, int(std::ceil(size.height())))); });
         m_doc->setTextWidth(width());
-    const int height = m_doc ? int(std::ceil(m_doc->size().height())) : 0;
-    setFixedHeight(qMax(height, 1));
+    }
     update();
 }
 
@@ -42,12 +48,12 @@ void RichTextLabel::paintEvent(QPaintEvent *event)
     if (!m_doc)
         return;
     QPainter p(this);
-    // The page colour stays with the editor; a card shows the text on its own background.
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = event->rect();
     context.palette = palette();
     p.setClipRect(event->rect());
     m_doc->documentLayout()->draw(&p, context);
+    RichText::paintListMarkers(&p, m_doc.get(), event->rect()); // lists that start after 1
 }
 
 void showRtfInLabel(std::unique_ptr<QTextDocument> text, RichTextLabel *textLabel,
@@ -106,8 +112,8 @@ Toverview1Frame::Toverview1Frame(const diaryResult &entry, const QPixmap &backgr
     labelCaption = newLabel(this, "labelCaption", QRect(100, 10, 520, 34), 1.4, true);
     labelCaption->setTextInteractionFlags(Qt::NoTextInteraction);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Label4 = newLabel(this, "Label4", QRect(620, 8, 320, 20), 0.9, false, right);
-    Label5 = newLabel(this, "Label5", QRect(620, 28, 320, 20), 0.9, false, right);
+    Label4 = newLabel(this, "Label4", QRect(620, 6, 320, 19), 0.9, false, right);
+    Label5 = newLabel(this, "Label5", QRect(620, 25, 320, 19), 0.9, false, right);
     for (QLabel *time : {Label4, Label5}) {
         time->setProperty("tag", 2);
         time->hide();

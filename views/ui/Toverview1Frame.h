@@ -14,7 +14,7 @@ namespace lrvzq {
 struct ChronicleCard;
 struct diaryResult;
 
-// A read-only piece of rich text, as tall as its text at its width.
+// A read-only piece of rich text, as tall as its text at its width (once laid out).
 class RichTextLabel : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,208 @@
+// The chronicle of all 10,000 entries of the generated diary, beside its bounds:
+//   BM_ChronicleFirstScreen   from the command to a screen of loaded cards (bound 0.3 s)
+//   BM_ChronicleScrollAll     scrolls through every card a screen at a time, waiting for each
+//                             screen's cards: every task of the user-interface thread (each
+//                             scroll step and each event: loaded cards, layout steps, painting)
+//                             by its 99th percentile, the longest and how many took over the
+//                             bound of 50 ms; the resident memory afterwards beside twice the
+//                             memory after the login (measured at start, before any chronicle)
+#include "bench/entries/DiaryGenerator.h"
+
+#include "entries/EntryBody.h"
+#include "entries/EntryStore.h"
+#include "views/ui/Toverview1.h"
+#include "views/ui/Toverview1Frame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace lrvzq;
+
+namespace {
+
+constexpr double kFirstScreenBoundMs = 300;
+constexpr double kStepBoundMs = 50;
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Times every event the user-interface thread handles at the top level: one that takes long is a
+// stall the user sees, whatever else waits in the queue.
+class TimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    std::vector<double> tasksMs;
+    bool recording = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!recording || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const bool done = QApplication::notify(receiver, event);
+        tasksMs.push_back(t.nsecsElapsed() / 1e6);
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+TimingApplication *timingApp()
+{
+    return static_cast<TimingApplication *>(QCoreApplication::instance());
+}
+
+struct Session
+{
+    bench::GeneratedDiary diary;
+    std::unique_ptr<QMainWindow> window;
+    double loginMb = 0;
+};
+
+Session &session()
+{
+    static Session s;
+    return s;
+}
+
+// What a login leaves: the main window with the last entry open in its editor.
+void logIn()
+{
+    Session &s = session();
+    s.diary = bench::generatedDiary();
+    s.window = std::make_unique<QMainWindow>();
+    auto *editor = new QTextEdit;
+    s.window->setCentralWidget(editor);
+    const EntryStore store(s.diary.user);
+    (void)store.loadEntryInto(editor->document(), 0, s.diary.last);
+    s.window->resize(1280, 800);
+    s.window->show();
+    QApplication::processEvents();
+    s.loginMb = residentMb();
+}
+
+bool screenLoaded(const Toverview1 &view)
+{
+    const int top = view.scrollBox()->verticalScrollBar()->value();
+    const int bottom = top + view.scrollBox()->viewport()->height();
+    for (int p : view.madeCards()) {
+        const Toverview1Frame *card = view.card(p);
+        const int y = card->y();
+        if (y + card->height() > top && y < bottom && !card->isLoaded())
+            return false;
+    }
+    return true;
+}
+
+// Lets the workers' results arrive until the cards in view are loaded; false after 10 s.
+bool waitForScreen(const Toverview1 &view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!screenLoaded(view)) {
+        if (waited.elapsed() > 10000)
+            return false;
+        QApplication::processEvents();
+        QThread::usleep(100);
+    }
+    return true;
+}
+
+std::unique_ptr<Toverview1> openAll()
+{
+    Session &s = session();
+    const EntryStore store(s.diary.user);
+    std::unique_ptr<Toverview1> view(
+        showChronicle(s.window.get(), store, QString(), QDate(), QDate()));
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!waitForScreen(*view))
+        std::fputs("the first screen did not load\n", stderr);
+    return view;
+}
+
+void BM_ChronicleFirstScreen(benchmark::State &state)
+{
+    int cards = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<Toverview1> view = openAll();
+        cards = view->cardCount();
+    }
+    state.counters["cards"] = cards;
+    state.counters["boundMs"] = kFirstScreenBoundMs;
+}
+BENCHMARK(BM_ChronicleFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ChronicleScrollAll(benchmark::State &state)
+{
+    std::vector<double> &tasks = timingApp()->tasksMs;
+    for (auto _ : state) {
+        const std::unique_ptr<Toverview1> view = openAll();
+        QScrollBar *bar = view->scrollBox()->verticalScrollBar();
+        const int page = view->scrollBox()->viewport()->height();
+        tasks.clear();
+        timingApp()->recording = true;
+        QElapsedTimer step;
+        for (int y = 0; y < bar->maximum(); y += page) {
+            step.start();
+            bar->setValue(y); // as a wheel event would: cards for the new slots are made here
+            tasks.push_back(step.nsecsElapsed() / 1e6);
+            if (!waitForScreen(*view))
+                state.SkipWithError("a screen of cards did not load");
+        }
+        timingApp()->recording = false;
+    }
+    const double afterMb = residentMb();
+    std::sort(tasks.begin(), tasks.end());
+    const auto over
+        = std::count_if(tasks.begin(), tasks.end(), [](double ms) { return ms > kStepBoundMs; });
+    state.counters["tasks"] = double(tasks.size());
+    state.counters["p99TaskMs"] = tasks.empty() ? 0 : tasks[tasks.size() * 99 / 100];
+    state.counters["longestTaskMs"] = tasks.empty() ? 0 : tasks.back();
+    state.counters["tasksOverBound"] = double(over);
+    state.counters["taskBoundMs"] = kStepBoundMs;
+    state.counters["loginMB"] = session().loginMb;
+    state.counters["afterScrollMB"] = afterMb;
+    state.counters["boundMB"] = 2 * session().loginMb;
+}
+BENCHMARK(BM_ChronicleScrollAll)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    TimingApplication app(argc, argv);
+    logIn();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session().window.reset();
+    return 0;
+}
