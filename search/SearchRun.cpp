@@ -1,8 +1,10 @@
 #include "search/SearchRun.h"
 
+#include "entries/DayFolder.h"
 #include "entries/EntryBody.h"
 #include "search/EntryMatch.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -17,15 +19,60 @@ bool SearchRequest::inPeriod(const QDate &day) const
     return startDate.isValid() && endDate.isValid() && day >= startDate && day <= endDate;
 }
 
-SearchRun::SearchRun(const EntryStore &store, SearchRequest request, diaryResults entries,
+namespace {
+
+int workerCount(int threads, qsizetype units)
+{
+    const int wanted = threads > 0 ? threads : QThread::idealThreadCount();
+    return int(std::clamp<qsizetype>(wanted, 1, qMax<qsizetype>(1, units)));
+}
+
+} // namespace
+
+SearchRun::SearchRun(const EntryStore &store, SearchRequest request, const diaryResults &entries,
                      int threads)
     : m_store(store)
     , m_request(std::move(request))
-    , m_entries(std::move(entries))
-    , m_threads(threads > 0 ? threads : QThread::idealThreadCount())
-    , m_slots(size_t(m_entries.size()))
+    , m_entriesGiven(true)
+    , m_entryCount(entries.size())
 {
-    m_threads = int(std::clamp<qsizetype>(m_threads, 1, qMax<qsizetype>(1, m_entries.size())));
+    // Consecutive entries of one day make one unit of work.
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        units += i == 0 || entries[i].datum != entries[i - 1].datum;
+    m_slots = std::vector<Slot>(size_t(units));
+    qsizetype u = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i == 0 || entries[i].datum != entries[i - 1].datum) {
+            ++u;
+            m_slots[size_t(u)].day = entries[i].datum;
+            m_slots[size_t(u)].listed = true;
+        }
+        m_slots[size_t(u)].entries.append(entries[i]);
+    }
+    m_threads = workerCount(threads, units);
+}
+
+SearchRun::SearchRun(const EntryStore &store, SearchRequest request, int threads)
+    : m_store(store)
+    , m_request(std::move(request))
+    , m_entriesGiven(false)
+{
+    // The folders in the listing's order; their entries are listed by the workers.
+    QList<QDate> days;
+    if (!m_store.user().userdir.isEmpty()) {
+        const QStringList folders
+            = QDir(m_store.user().userdir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &folder : folders) {
+            const QDate day = parseDayFolderName(folder);
+            if (day.isValid())
+                days.append(day);
+        }
+    }
+    m_slots = std::vector<Slot>(size_t(days.size()));
+    for (qsizetype i = 0; i < days.size(); ++i)
+        m_slots[size_t(i)].day = days[i];
+    m_threads = workerCount(threads, days.size());
 }
 
 SearchRun::~SearchRun()
@@ -50,12 +97,14 @@ void SearchRun::cancel()
 
 void SearchRun::work()
 {
-    // Workers take the next entry in list order, so the early hits come first.
-    for (qsizetype i = m_claim++; i < m_entries.size() && !m_cancel; i = m_claim++) {
-        readInto(i, m_slots[size_t(i)]);
+    // Workers take the next day folder in list order, so the early hits come first.
+    const auto count = qsizetype(m_slots.size());
+    for (qsizetype i = m_claim++; i < count && !m_cancel; i = m_claim++) {
+        Slot &slot = m_slots[size_t(i)];
+        readSlot(slot);
         {
             std::lock_guard lock(m_mutex);
-            m_slots[size_t(i)].done = true;
+            slot.done = true;
         }
         m_cv.notify_all();
         if (m_ready)
@@ -63,23 +112,34 @@ void SearchRun::work()
     }
 }
 
-void SearchRun::readInto(qsizetype i, Slot &slot) const
+void SearchRun::readSlot(Slot &slot) const
 {
-    const diaryResult &e = m_entries[i];
+    if (!slot.listed) {
+        const int count = m_store.countEntriesOfDay(slot.day);
+        for (int n = 0; n < count; ++n)
+            slot.entries.append({EntryStore::entryCaption(slot.day, n), slot.day, n});
+    }
+    slot.outcomes.resize(size_t(slot.entries.size()));
+    for (qsizetype k = 0; k < slot.entries.size() && !m_cancel; ++k)
+        readInto(slot.entries[k], slot.outcomes[size_t(k)]);
+}
+
+void SearchRun::readInto(const diaryResult &e, Outcome &out) const
+{
     if (!m_request.inPeriod(e.datum))
         return;
     const EntryReadResult r = m_store.readEntry(e.datum, e.entry);
     if (r.ok()) {
-        matchRead(r, slot);
+        matchRead(r, out);
     } else if (r.status == EntryStatus::NeedsPassword
                && !(r.reason == PasswordReason::Password && m_request.skipForeign)) {
-        slot.kind = Kind::Ask;
-        slot.reason = r.reason;
-        slot.info = r.info;
+        out.kind = Kind::Ask;
+        out.reason = r.reason;
+        out.info = r.info;
     }
 }
 
-void SearchRun::matchRead(const EntryReadResult &r, Slot &slot) const
+void SearchRun::matchRead(const EntryReadResult &r, Outcome &out) const
 {
     const QString title = r.info.hasTitleAndTimes() ? r.info.title : QString();
     const QString text = entrybody::plainText(r.body);
@@ -87,29 +147,28 @@ void SearchRun::matchRead(const EntryReadResult &r, Slot &slot) const
     const bool titleEqual = QString::compare(title, m_request.text, Qt::CaseInsensitive) == 0;
     const qsizetype at = matchPosition(text, m_request.text, m_request.caseSensitive);
     if (!titleEqual && at < 0) {
-        slot.kind = Kind::NoMatch;
+        out.kind = Kind::NoMatch;
         return;
     }
-    slot.kind = Kind::Match;
-    slot.title = title;
-    slot.excerpt = excerptAround(text, at, m_request.text.size());
+    out.kind = Kind::Match;
+    out.title = title;
+    out.excerpt = excerptAround(text, at, m_request.text.size());
 }
 
-bool SearchRun::askUntilRead(qsizetype i, Slot &slot, const SearchAsk &ask)
+bool SearchRun::askUntilRead(const diaryResult &e, Outcome &out, const SearchAsk &ask)
 {
-    const diaryResult &e = m_entries[i];
     EntryAccess access;
-    PasswordReason reason = slot.reason;
-    EntryInfo info = slot.info;
-    slot.info = {}; // the entry's password is not kept past its prompt
+    PasswordReason reason = out.reason;
+    EntryInfo info = out.info;
+    out.info = {}; // the entry's password is not kept past its prompt
     for (;;) {
         if (m_cancel || !ask || !ask(e, reason, info))
             return false;
         access.confirm(reason);
         const EntryReadResult r = m_store.readEntry(e.datum, e.entry, access);
         if (r.ok()) {
-            matchRead(r, slot);
-            return slot.kind == Kind::Match;
+            matchRead(r, out);
+            return out.kind == Kind::Match;
         }
         if (r.status != EntryStatus::NeedsPassword
             || (r.reason == PasswordReason::Password && m_request.skipForeign))
@@ -121,26 +180,36 @@ bool SearchRun::askUntilRead(qsizetype i, Slot &slot, const SearchAsk &ask)
 
 SearchRun::Step SearchRun::next(bool block, SearchHit *hit, const SearchAsk &ask)
 {
-    if (m_cancel || m_next >= m_entries.size())
-        return Step::Done;
-    Slot &slot = m_slots[size_t(m_next)];
-    if (!slot.done) {
-        if (!block)
-            return Step::Waiting;
-        std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return slot.done || m_cancel; });
-        if (m_cancel)
+    for (;;) {
+        if (m_cancel || m_unit >= qsizetype(m_slots.size()))
             return Step::Done;
+        Slot &slot = m_slots[size_t(m_unit)];
+        if (!slot.done) {
+            if (!block)
+                return Step::Waiting;
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return slot.done || m_cancel; });
+            if (m_cancel)
+                return Step::Done;
+        }
+        if (m_inUnit < slot.entries.size())
+            break;
+        ++m_unit;
+        m_inUnit = 0;
     }
-    const qsizetype i = m_next++;
+    Slot &slot = m_slots[size_t(m_unit)];
+    const qsizetype k = m_inUnit++;
+    m_last = slot.entries[k];
+    Outcome &out = slot.outcomes[size_t(k)];
+    const qsizetype position = m_position++;
     const bool matched
-        = slot.kind == Kind::Match || (slot.kind == Kind::Ask && askUntilRead(i, slot, ask));
+        = out.kind == Kind::Match || (out.kind == Kind::Ask && askUntilRead(m_last, out, ask));
     if (!matched || m_cancel)
         return m_cancel ? Step::Done : Step::NoHit;
     if (hit)
-        *hit = {i, m_entries[i], slot.title, slot.excerpt};
-    slot.title.clear();
-    slot.excerpt.clear();
+        *hit = {position, m_last, out.title, out.excerpt};
+    out.title.clear();
+    out.excerpt.clear();
     return Step::Hit;
 }
 

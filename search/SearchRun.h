@@ -43,50 +43,67 @@ struct SearchHit
 using SearchAsk
     = std::function<bool(const diaryResult &entry, PasswordReason reason, const EntryInfo &info)>;
 
-// One search over a listing. Workers decrypt the entries and extract and match their plain text;
-// the owner of the run takes the outcomes in list order with next(), on its own thread, and answers
-// there the prompts of the entries that need one. The workers go on meanwhile.
+// One search over a listing, or over the whole diary as its folders are listed. Workers decrypt the
+// entries and extract and match their plain text, a day folder at a time (listing it first when
+// the run was given the diary); the owner of the run takes the outcomes in list order with next(),
+// on its own thread, and answers there the prompts of the entries that need one. The workers go on
+// meanwhile.
 class SearchRun
 {
 public:
     enum class Step { Hit, NoHit, Waiting, Done };
 
-    SearchRun(const EntryStore &store, SearchRequest request, diaryResults entries,
+    // Over the given entries, in their order.
+    SearchRun(const EntryStore &store, SearchRequest request, const diaryResults &entries,
               int threads = 0);
+    // Over every entry of the user, in the order of EntryStore::listAllEntries; only the day
+    // folders are listed up front, so the first hits come before the whole diary is listed.
+    SearchRun(const EntryStore &store, SearchRequest request, int threads = 0);
     ~SearchRun(); // cancels and waits for the workers
     SearchRun(const SearchRun &) = delete;
     SearchRun &operator=(const SearchRun &) = delete;
 
-    // Called on a worker thread after each entry it finished (set before start()).
+    // Called on a worker thread after each day folder it finished (set before start()).
     void setReadyHandler(std::function<void()> handler) { m_ready = std::move(handler); }
     void start();
     // The outcome of the next entry in list order. Without block, Waiting when it is not read yet.
     // Prompts are answered through ask (none: such entries do not match).
     Step next(bool block, SearchHit *hit, const SearchAsk &ask);
-    // Stops the workers after the entry each is reading and waits for them; next() says Done.
+    // Stops the workers after the day folder each is reading and waits for them; next() says Done.
     void cancel();
     bool isCancelled() const { return m_cancel.load(); }
 
-    qsizetype delivered() const { return m_next; }
-    qsizetype total() const { return m_entries.size(); }
-    const diaryResult &entryAt(qsizetype i) const { return m_entries[i]; }
+    // How far the owner got, in entries when the listing was given, else in day folders.
+    qsizetype done() const { return m_entriesGiven ? m_position : m_unit; }
+    qsizetype total() const { return m_entriesGiven ? m_entryCount : qsizetype(m_slots.size()); }
+    // The entry the last next() was about.
+    const diaryResult &lastEntry() const { return m_last; }
     const SearchRequest &request() const { return m_request; }
 
 private:
     enum class Kind { NoMatch, Match, Ask };
-    struct Slot
+    struct Outcome
     {
-        std::atomic<bool> done{false};
         Kind kind = Kind::NoMatch;
         PasswordReason reason = PasswordReason::None;
         EntryInfo info; // for the prompt
         QString title;
         QString excerpt;
     };
+    // One day folder: its entries (listed by the worker when not given) and their outcomes.
+    struct Slot
+    {
+        std::atomic<bool> done{false};
+        QDate day;
+        bool listed = false;
+        diaryResults entries;
+        std::vector<Outcome> outcomes;
+    };
 
     EntryStore m_store;
     SearchRequest m_request;
-    diaryResults m_entries;
+    bool m_entriesGiven;
+    qsizetype m_entryCount = 0;
     int m_threads;
     std::vector<Slot> m_slots;
     std::vector<std::thread> m_workers;
@@ -95,13 +112,17 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::function<void()> m_ready;
-    qsizetype m_next = 0;
+    qsizetype m_unit = 0;     // slot the owner is in
+    qsizetype m_inUnit = 0;   // entry of that slot next
+    qsizetype m_position = 0; // entries handed out
+    diaryResult m_last;
 
     void work();
-    void readInto(qsizetype i, Slot &slot) const;
-    // Fills slot from a read that passed every check.
-    void matchRead(const EntryReadResult &r, Slot &slot) const;
-    bool askUntilRead(qsizetype i, Slot &slot, const SearchAsk &ask);
+    void readSlot(Slot &slot) const;
+    void readInto(const diaryResult &e, Outcome &out) const;
+    // Fills out from a read that passed every check.
+    void matchRead(const EntryReadResult &r, Outcome &out) const;
+    bool askUntilRead(const diaryResult &e, Outcome &out, const SearchAsk &ask);
 };
 
 // A whole search on the calling thread's behalf (prompts answered there): the hits in list order.

@@ -23,20 +23,28 @@ SearchSession::~SearchSession()
 bool SearchSession::start(const EntryStore &store, const SearchRequest &request,
                           const diaryResults &entries)
 {
-    if (m_run)
-        return false;
+    return !m_run && begin(std::make_unique<SearchRun>(store, request, entries, m_threads));
+}
+
+bool SearchSession::start(const EntryStore &store, const SearchRequest &request)
+{
+    return !m_run && begin(std::make_unique<SearchRun>(store, request, m_threads));
+}
+
+bool SearchSession::begin(std::unique_ptr<SearchRun> run)
+{
     m_hits = 0;
-    m_run = std::make_unique<SearchRun>(store, request, entries, m_threads);
+    m_run = std::move(run);
     // One queued drain at a time, however many entries the workers finish meanwhile.
-    auto posted = std::make_shared<std::atomic<bool>>(false);
+    auto posted = std::make_shared<std::atomic<bool>>(true);
     m_posted = posted;
     m_run->setReadyHandler([this, posted] {
         if (!posted->exchange(true))
             QMetaObject::invokeMethod(this, &SearchSession::drain, Qt::QueuedConnection);
     });
     m_run->start();
-    if (entries.isEmpty())
-        QMetaObject::invokeMethod(this, &SearchSession::drain, Qt::QueuedConnection);
+    // The first drain also ends a run over nothing.
+    QMetaObject::invokeMethod(this, &SearchSession::drain, Qt::QueuedConnection);
     return true;
 }
 
@@ -66,8 +74,7 @@ void SearchSession::drain()
         step = m_run->next(false, &hit, m_ask);
         if (step == SearchRun::Step::Waiting || step == SearchRun::Step::Done)
             break;
-        const qsizetype done = m_run->delivered();
-        emit progress(done, m_run->total(), m_run->entryAt(done - 1).caption);
+        emit progress(m_run->done(), m_run->total(), m_run->lastEntry().caption);
         if (step == SearchRun::Step::Hit) {
             ++m_hits;
             emit hitFound(hit);

@@ -23,6 +23,8 @@ public:
     void setThreads(int threads) { m_threads = threads; }
     // False (nothing started) while a search runs.
     bool start(const EntryStore &store, const SearchRequest &request, const diaryResults &entries);
+    // The same over every entry of the user, listed while the search runs.
+    bool start(const EntryStore &store, const SearchRequest &request);
     // Stops at once: the workers end after the entry they read, no further hit is reported, and
     // finished(true, ...) follows.
     void cancel();
@@ -41,6 +43,7 @@ private:
     bool m_draining = false;
     std::shared_ptr<std::atomic<bool>> m_posted;
 
+    bool begin(std::unique_ptr<SearchRun> run);
     void drain();
     void finish(bool cancelled);
 };

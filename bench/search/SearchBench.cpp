@@ -113,7 +113,7 @@ void BM_FirstHit(benchmark::State &state)
             session.cancel();
         });
         QObject::connect(&session, &SearchSession::finished, &loop, &QEventLoop::quit);
-        session.start(store, request, listing());
+        session.start(store, request); // listed while it runs, as the window does
         loop.exec();
         worstMs = qMax(worstMs, firstMs);
     }

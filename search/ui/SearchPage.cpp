@@ -118,13 +118,11 @@ void SearchPage::quickSearch()
     m_progress->show();
     const QString text = m_edit->text();
     (void)UserSettings(document.user().userdir).writeText(UserKeys::lastSearchText, text);
-    diaryResults entries;
-    document.store().listAllEntries(nullptr, &entries);
     SearchRequest request;
     request.text = text;
     m_session->setAsk(searchPrompts(window(), document.dirs().picdir));
     m_button->setEnabled(false);
-    (void)m_session->start(document.store(), request, entries);
+    (void)m_session->start(document.store(), request);
 }
 
 void SearchPage::cancelSearch()

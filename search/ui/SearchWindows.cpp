@@ -126,8 +126,6 @@ void TSearchEntries1::searchEntries()
 std::optional<QList<SearchHit>> TSearchEntries1::runWithWaitWindow(const SearchRequest &request)
 {
     const DiaryDocument &document = m_host.document();
-    diaryResults entries;
-    document.store().listAllEntries(nullptr, &entries);
     TsearchEntriesWait1 wait(this);
     SearchSession session;
     session.setAsk(searchPrompts(&wait, document.dirs().picdir));
@@ -144,7 +142,7 @@ std::optional<QList<SearchHit>> TSearchEntries1::runWithWaitWindow(const SearchR
     });
     setEnabled(false);
     wait.show();
-    (void)session.start(document.store(), request, entries);
+    (void)session.start(document.store(), request);
     loop.exec();
     wait.hide();
     setEnabled(true);

@@ -124,6 +124,22 @@ TEST_P(SearchRunEquivalenceTest, SameHitsInTheSameOrderAsOneByOne)
     EXPECT_EQ(asked, expectedAsks); // the same prompts, in list order
     for (const SearchHit &h : hits)
         EXPECT_EQ(all[h.position].caption, h.entry.caption);
+
+    // Listed while it runs: the same again.
+    asked.clear();
+    SearchRun streamed(diary.store, request, threads);
+    streamed.start();
+    QList<SearchHit> streamedHits;
+    SearchHit hit;
+    for (SearchRun::Step s;
+         (s = streamed.next(true, &hit, answering(c.answer))) != SearchRun::Step::Done;) {
+        if (s == SearchRun::Step::Hit)
+            streamedHits.append(hit);
+    }
+    EXPECT_EQ(captions(streamedHits), expected);
+    EXPECT_EQ(asked, expectedAsks);
+    for (const SearchHit &h : streamedHits)
+        EXPECT_EQ(all[h.position].caption, h.entry.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchRunEquivalenceTest,
@@ -206,7 +222,7 @@ TEST_F(SearchRunTest, SessionReportsHitsInOrderAndRefusesASecondStart)
     QSignalSpy finished(&session, &SearchSession::finished);
     SearchRequest request;
     request.text = QStringLiteral("garden");
-    ASSERT_TRUE(session.start(diary.store, request, diary.listing()));
+    ASSERT_TRUE(session.start(diary.store, request));
     EXPECT_FALSE(session.start(diary.store, request, diary.listing()));
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(finished.first().at(0).toBool(), false);
