@@ -23,6 +23,10 @@
 #include "mainwindow/Tmain1.h"
 #include "mainwindow/Topen1.h"
 #include "settings/ui/Tset1.h"
+#include "views/ui/ChroniclePart.h"
+#include "views/ui/TbusyForm1.h"
+#include "views/ui/Toverview1.h"
+#include "views/ui/Toverview1DateSelect.h"
 #include "views/ui/Toverview2.h"
 
 #include <QApplication>
@@ -340,6 +344,19 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
         {"classic view",
          [] {
              Toverview2 view(EntryStore(someUser()), EntryPrompts{});
+             view.setAttribute(Qt::WA_DeleteOnClose, false);
+             showOnce(view);
+         }},
+        {"chronicle, its period dialog, ribbon items and busy window",
+         [] {
+             QWidget window;
+             (void)newChronicleAction(&window, [](ChronicleCommand) {});
+             TbusyForm1 busy(&window);
+             busy.showNow();
+             Toverview1DateSelect select(QString(), nullptr);
+             showOnce(select);
+             Toverview1 view(EntryStore(someUser()), {{QString(), QDate(2013, 5, 3), 0}},
+                             QString(), nullptr);
              view.setAttribute(Qt::WA_DeleteOnClose, false);
              showOnce(view);
          }},
