@@ -355,8 +355,8 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              busy.showNow();
              Toverview1DateSelect select(QString(), nullptr);
              showOnce(select);
-             Toverview1 view(EntryStore(someUser()), {{QString(), QDate(2013, 5, 3), 0}},
-                             QString(), nullptr);
+             Toverview1 view(EntryStore(someUser()), {{QString(), QDate(2013, 5, 3), 0}}, QString(),
+                             nullptr);
              view.setAttribute(Qt::WA_DeleteOnClose, false);
              showOnce(view);
          }},
