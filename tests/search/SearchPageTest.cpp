@@ -8,6 +8,7 @@
 #include "platform/ui/Prompt.h"
 #include "settings/UserSettings.h"
 #include "tests/entries/EntryTestSupport.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/PromptLog.h"
 
 #include <QCheckBox>
@@ -138,6 +139,30 @@ TEST_F(SearchPageTest, PeriodOptionWithoutAPeriodAsksForOne)
     dialog.searchEntries();
     ASSERT_EQ(test::PromptLog::messages().size(), 1);
     EXPECT_NE(test::PromptLog::messages().first(), msg(MSG_NOENTRIESFOUNDFORSEARCHTEXT));
+}
+
+// The dialog's search: the wait window comes and goes, the result dialog lists the hits in hit
+// order, and its Open entry opens the selected row's own entry (equal captions cannot mix them up).
+TEST_F(SearchPageTest, DialogSearchListsHitsAndOpensTheSelectedOne)
+{
+    test::ModalDriver driver;
+    driver.ignore(QStringLiteral("TsearchEntriesWait1"));
+    QStringList listed;
+    driver.expect(QStringLiteral("TsearchResults1"), [&](QWidget *w) {
+        auto *results = static_cast<TsearchResults1 *>(w);
+        for (int i = 0; i < results->list()->count(); ++i)
+            listed.append(results->list()->item(i)->text());
+        results->list()->setCurrentRow(1);
+        results->nextButton()->click();
+        results->reject();
+    });
+    TSearchEntries1 dialog(host, &host.window);
+    dialog.textField()->setText(QStringLiteral("garden"));
+    dialog.searchEntries();
+    EXPECT_EQ(listed, (QStringList{EntryStore::entryCaption(kMay1, 0),
+                                   EntryStore::entryCaption(kMay2, 1)}));
+    EXPECT_EQ(host.opened, (QList<QPair<QDate, int>>{{kMay2, 1}}));
+    EXPECT_TRUE(driver.allAnswered());
 }
 
 } // namespace
