@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-image-formats-plugins libqt6svg6
   libxkbcommon-dev fonts-dejavu-core xvfb xauth poppler-utils
-  libarchive-dev 7zip p7zip-full libzip-dev zip unzip
+  libarchive-dev 7zip p7zip-full libzip-dev zip unzip libzstd-dev
   libhunspell-dev hunspell-en-us hunspell-de-de libxml2-dev libcurl4-openssl-dev libssl-dev openssl
   ca-certificates python3 xdg-utils libgtest-dev libbenchmark-dev clang-format
 )

@@ -128,9 +128,25 @@ void SearchRun::readInto(const diaryResult &e, Outcome &out) const
 {
     if (!m_request.inPeriod(e.datum))
         return;
+    EntryStamp stamp;
+    if (m_cache) {
+        // Stamped before reading: a file that changes meanwhile does not match it afterwards.
+        stamp = stampOf(m_store, e.datum, e.entry);
+        if (const SearchCache::Entry *c
+            = m_cache->find(SearchCache::keyOf(e.datum, e.entry), stamp))
+            return matchText(c->title, SearchCache::unpackText(c->packedText), out);
+    }
     const EntryReadResult r = m_store.readEntry(e.datum, e.entry);
     if (r.ok()) {
-        matchRead(r, out);
+        const QString title = r.info.hasTitleAndTimes() ? r.info.title : QString();
+        const QString text = entrybody::plainText(r.body);
+        matchText(title, text, out);
+        if (m_cache) {
+            out.fresh = true;
+            out.stamp = stamp;
+            out.freshTitle = title;
+            out.packedText = SearchCache::packText(text);
+        }
     } else if (r.status == EntryStatus::NeedsPassword
                && !(r.reason == PasswordReason::Password && m_request.skipForeign)) {
         out.kind = Kind::Ask;
@@ -141,8 +157,12 @@ void SearchRun::readInto(const diaryResult &e, Outcome &out) const
 
 void SearchRun::matchRead(const EntryReadResult &r, Outcome &out) const
 {
-    const QString title = r.info.hasTitleAndTimes() ? r.info.title : QString();
-    const QString text = entrybody::plainText(r.body);
+    matchText(r.info.hasTitleAndTimes() ? r.info.title : QString(), entrybody::plainText(r.body),
+              out);
+}
+
+void SearchRun::matchText(const QString &title, const QString &text, Outcome &out) const
+{
     // The rule of matchesEntry, with the position kept for the excerpt.
     const bool titleEqual = QString::compare(title, m_request.text, Qt::CaseInsensitive) == 0;
     const qsizetype at = matchPosition(text, m_request.text, m_request.caseSensitive);
@@ -213,6 +233,28 @@ SearchRun::Step SearchRun::next(bool block, SearchHit *hit, const SearchAsk &ask
     return Step::Hit;
 }
 
+void SearchRun::updateCache(SearchCache &cache) const
+{
+    // Only a run that listed the diary itself knows which entries are gone.
+    const bool whole = !m_entriesGiven && !m_cancel && !m_request.limitToPeriod
+                       && m_unit >= qsizetype(m_slots.size());
+    QSet<SearchCache::Key> seen;
+    for (const Slot &slot : m_slots) {
+        if (!slot.done)
+            continue;
+        for (qsizetype k = 0; k < slot.entries.size(); ++k) {
+            const diaryResult &e = slot.entries[k];
+            const Outcome &out = slot.outcomes[size_t(k)];
+            const SearchCache::Key key = SearchCache::keyOf(e.datum, e.entry);
+            seen.insert(key);
+            if (out.fresh)
+                cache.put(key, out.stamp, out.freshTitle, out.packedText);
+        }
+    }
+    if (whole)
+        cache.retainOnly(seen);
+}
+
 QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &request,
                                const diaryResults &entries, const SearchAsk &ask, int threads)
 {
@@ -224,6 +266,30 @@ QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &req
         if (s == SearchRun::Step::Hit)
             hits.append(hit);
     }
+    return hits;
+}
+
+} // namespace lrvzq
+
+namespace lrvzq {
+
+QList<SearchHit> searchDiaryCached(const EntryStore &store, const SearchRequest &request,
+                                   const SearchAsk &ask, int threads, QString *cacheError)
+{
+    SearchCache cache = SearchCache::load(store.user());
+    SearchRun run(store, request, threads);
+    run.setCache(&cache);
+    run.start();
+    QList<SearchHit> hits;
+    SearchHit hit;
+    for (SearchRun::Step s; (s = run.next(true, &hit, ask)) != SearchRun::Step::Done;) {
+        if (s == SearchRun::Step::Hit)
+            hits.append(hit);
+    }
+    run.updateCache(cache);
+    if (cache.changed() && !cache.save(store.user(), cacheError) && cacheError
+        && cacheError->isEmpty())
+        *cacheError = QStringLiteral("the search cache could not be written");
     return hits;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryStore.h"
+#include "search/SearchCache.h"
 
 #include <QDate>
 #include <QString>
@@ -65,6 +66,12 @@ public:
 
     // Called on a worker thread after each day folder it finished (set before start()).
     void setReadyHandler(std::function<void()> handler) { m_ready = std::move(handler); }
+    // Texts of unchanged entries come from cache instead of their files (set before start(); the
+    // cache must not change while the run goes on).
+    void setCache(const SearchCache *cache) { m_cache = cache; }
+    // After the run: the entries read from their files into cache, and when the run went through
+    // the whole diary, the entries that are gone out of it.
+    void updateCache(SearchCache &cache) const;
     void start();
     // The outcome of the next entry in list order. Without block, Waiting when it is not read yet.
     // Prompts are answered through ask (none: such entries do not match).
@@ -89,6 +96,10 @@ private:
         EntryInfo info; // for the prompt
         QString title;
         QString excerpt;
+        bool fresh = false; // read from the files with every check passed: for the cache
+        EntryStamp stamp;
+        QString freshTitle;
+        QByteArray packedText;
     };
     // One day folder: its entries (listed by the worker when not given) and their outcomes.
     struct Slot
@@ -112,6 +123,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::function<void()> m_ready;
+    const SearchCache *m_cache = nullptr;
     qsizetype m_unit = 0;     // slot the owner is in
     qsizetype m_inUnit = 0;   // entry of that slot next
     qsizetype m_position = 0; // entries handed out
@@ -122,6 +134,7 @@ private:
     void readInto(const diaryResult &e, Outcome &out) const;
     // Fills out from a read that passed every check.
     void matchRead(const EntryReadResult &r, Outcome &out) const;
+    void matchText(const QString &title, const QString &text, Outcome &out) const;
     bool askUntilRead(const diaryResult &e, Outcome &out, const SearchAsk &ask);
 };
 
@@ -129,5 +142,11 @@ private:
 QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &request,
                                const diaryResults &entries, const SearchAsk &ask = {},
                                int threads = 0);
+
+// The same over the whole diary with the user's search cache: unchanged entries come from it, the
+// others from their files, and the cache is brought up to date and saved (cacheError says why not).
+QList<SearchHit> searchDiaryCached(const EntryStore &store, const SearchRequest &request,
+                                   const SearchAsk &ask = {}, int threads = 0,
+                                   QString *cacheError = nullptr);
 
 } // namespace lrvzq
