@@ -31,8 +31,6 @@ int EntryCommand::searchEntries(const QCommandLineParser &parser, const QString 
     if (!logIn(parser, name, &user, &exitCode))
         return exitCode;
     const EntryStore store(user);
-    diaryResults entries;
-    store.listAllEntries(nullptr, &entries);
     // Nobody can type a password here: what the diary would ask about is left out and counted.
     request.skipForeign = false;
     int leftOut = 0;
@@ -40,7 +38,10 @@ int EntryCommand::searchEntries(const QCommandLineParser &parser, const QString 
         ++leftOut;
         return false;
     };
-    const QList<SearchHit> hits = lrvzq::searchEntries(store, request, entries, refuse);
+    QString cacheError;
+    const QList<SearchHit> hits = searchDiaryCached(store, request, refuse, 0, &cacheError);
+    if (!cacheError.isEmpty())
+        printErr(cacheError + QLatin1Char('\n'));
     for (const SearchHit &hit : hits)
         printOut(QStringLiteral("%1\t%2\t%3\n")
                      .arg(hit.entry.datum.toString(Qt::ISODate))

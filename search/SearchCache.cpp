@@ -27,7 +27,7 @@ constexpr int NonceSize = 12;
 constexpr int TagSize = 16;
 constexpr int HeaderSize = MagicSize + SaltSize + NonceSize;
 constexpr int ZstdLevel = 3;
-constexpr int FormatVersion = 1;
+constexpr int FormatVersion = 2;
 
 FileStamp stampFile(const QString &path)
 {
@@ -80,8 +80,8 @@ QByteArray seal(const QByteArray &key, const QByteArray &header, const QByteArra
     return out;
 }
 
-bool open(const QByteArray &key, const QByteArray &header, const QByteArray &sealed,
-          QByteArray *plain)
+// sealed: the bytes after the header (read in place, they are large).
+bool open(const QByteArray &key, const QByteArray &header, QByteArrayView sealed, QByteArray *plain)
 {
     if (sealed.size() < TagSize)
         return false;
@@ -89,12 +89,15 @@ bool open(const QByteArray &key, const QByteArray &header, const QByteArray &sea
     const QByteArray nonce = header.right(NonceSize);
     const qsizetype bodySize = sealed.size() - TagSize;
     plain->resize(bodySize);
-    QByteArray tag = sealed.right(TagSize);
+    QByteArray tag = sealed.last(TagSize).toByteArray();
     int len = 0, tail = 0;
     auto *p = reinterpret_cast<unsigned char *>(plain->data());
     return ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(key), u(nonce)) == 1
            && EVP_DecryptUpdate(ctx.get(), nullptr, &len, u(header), int(header.size())) == 1
-           && EVP_DecryptUpdate(ctx.get(), p, &len, u(sealed), int(bodySize)) == 1
+           && EVP_DecryptUpdate(ctx.get(), p, &len,
+                                reinterpret_cast<const unsigned char *>(sealed.data()),
+                                int(bodySize))
+                  == 1
            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1
            && EVP_DecryptFinal_ex(ctx.get(), p + len, &tail) == 1;
 }
@@ -157,10 +160,10 @@ SearchCache SearchCache::load(const LoggedInUser &user)
         return cache;
     const QByteArray header = bytes.left(HeaderSize);
     const QByteArray key = deriveKey(user.userpw, header.mid(MagicSize, SaltSize));
-    QByteArray packed;
-    if (key.isEmpty() || !open(key, header, bytes.mid(HeaderSize), &packed))
+    // The texts inside are compressed one by one; the whole is not compressed again.
+    QByteArray plain;
+    if (key.isEmpty() || !open(key, header, QByteArrayView(bytes).sliced(HeaderSize), &plain))
         return cache;
-    const QByteArray plain = decompress(packed);
     QDataStream in(plain);
     in.setVersion(QDataStream::Qt_6_4);
     qint32 version = 0;
@@ -196,7 +199,7 @@ bool SearchCache::save(const LoggedInUser &user, QString *error) const
         return false;
     header += random;
     const QByteArray key = deriveKey(user.userpw, header.mid(MagicSize, SaltSize));
-    const QByteArray sealed = key.isEmpty() ? QByteArray() : seal(key, header, compress(plain));
+    const QByteArray sealed = key.isEmpty() ? QByteArray() : seal(key, header, plain);
     wipe(plain);
     if (sealed.isEmpty())
         return false;

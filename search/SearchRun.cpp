@@ -90,6 +90,11 @@ void SearchRun::cancel()
 {
     m_cancel = true;
     m_cv.notify_all();
+    join();
+}
+
+void SearchRun::join()
+{
     for (std::thread &w : m_workers)
         w.join();
     m_workers.clear();
@@ -255,17 +260,27 @@ void SearchRun::updateCache(SearchCache &cache) const
         cache.retainOnly(seen);
 }
 
-QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &request,
-                               const diaryResults &entries, const SearchAsk &ask, int threads)
+namespace {
+
+QList<SearchHit> collectHits(SearchRun &run, const SearchAsk &ask)
 {
-    SearchRun run(store, request, entries, threads);
-    run.start();
     QList<SearchHit> hits;
     SearchHit hit;
     for (SearchRun::Step s; (s = run.next(true, &hit, ask)) != SearchRun::Step::Done;) {
         if (s == SearchRun::Step::Hit)
             hits.append(hit);
     }
+    return hits;
+}
+
+} // namespace
+
+QList<SearchHit> searchEntries(const EntryStore &store, const SearchRequest &request,
+                               const diaryResults &entries, const SearchAsk &ask, int threads)
+{
+    SearchRun run(store, request, entries, threads);
+    run.start();
+    const QList<SearchHit> hits = collectHits(run, ask);
     return hits;
 }
 
@@ -280,12 +295,8 @@ QList<SearchHit> searchDiaryCached(const EntryStore &store, const SearchRequest 
     SearchRun run(store, request, threads);
     run.setCache(&cache);
     run.start();
-    QList<SearchHit> hits;
-    SearchHit hit;
-    for (SearchRun::Step s; (s = run.next(true, &hit, ask)) != SearchRun::Step::Done;) {
-        if (s == SearchRun::Step::Hit)
-            hits.append(hit);
-    }
+    const QList<SearchHit> hits = collectHits(run, ask);
+    run.join();
     run.updateCache(cache);
     if (cache.changed() && !cache.save(store.user(), cacheError) && cacheError
         && cacheError->isEmpty())

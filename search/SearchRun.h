@@ -79,6 +79,8 @@ public:
     // Stops the workers after the day folder each is reading and waits for them; next() says Done.
     void cancel();
     bool isCancelled() const { return m_cancel.load(); }
+    // Waits for the workers to finish what they took.
+    void join();
 
     // How far the owner got, in entries when the listing was given, else in day folders.
     qsizetype done() const { return m_entriesGiven ? m_position : m_unit; }

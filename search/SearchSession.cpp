@@ -28,7 +28,15 @@ bool SearchSession::start(const EntryStore &store, const SearchRequest &request,
 
 bool SearchSession::start(const EntryStore &store, const SearchRequest &request)
 {
-    return !m_run && begin(std::make_unique<SearchRun>(store, request, m_threads));
+    if (m_run)
+        return false;
+    auto run = std::make_unique<SearchRun>(store, request, m_threads);
+    if (m_useCache) {
+        m_cache = std::make_unique<SearchCache>(SearchCache::load(store.user()));
+        m_user = store.user();
+        run->setCache(m_cache.get());
+    }
+    return begin(std::move(run));
 }
 
 bool SearchSession::begin(std::unique_ptr<SearchRun> run)
@@ -93,6 +101,15 @@ void SearchSession::finish(bool cancelled)
 {
     // The run goes first, so that a slot of finished() may start the next search.
     std::unique_ptr<SearchRun> run = std::move(m_run);
+    if (m_cache) {
+        // What was read stays useful even when the search was cancelled.
+        run->join();
+        run->updateCache(*m_cache);
+        if (m_cache->changed())
+            (void)m_cache->save(m_user);
+        m_cache.reset();
+        m_user = {};
+    }
     run.reset();
     emit finished(cancelled, m_hits);
 }

@@ -21,6 +21,8 @@ public:
 
     void setAsk(SearchAsk ask) { m_ask = std::move(ask); }
     void setThreads(int threads) { m_threads = threads; }
+    // Runs over the whole diary use and update the user's search cache.
+    void setUseCache(bool use) { m_useCache = use; }
     // False (nothing started) while a search runs.
     bool start(const EntryStore &store, const SearchRequest &request, const diaryResults &entries);
     // The same over every entry of the user, listed while the search runs.
@@ -39,6 +41,9 @@ private:
     std::unique_ptr<SearchRun> m_run;
     SearchAsk m_ask;
     int m_threads = 0;
+    bool m_useCache = false;
+    std::unique_ptr<SearchCache> m_cache;
+    LoggedInUser m_user; // whose cache it is
     int m_hits = 0;
     bool m_draining = false;
     std::shared_ptr<std::atomic<bool>> m_posted;

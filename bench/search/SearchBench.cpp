@@ -4,6 +4,7 @@
 //   BM_FullSearch/2         a whole search on two workers    (ratio to the base, bound 0.75)
 //   BM_FirstHit             from the command (listing included) to the first hit of a common word
 //                           in the window's hands (bound 100 ms)
+//   BM_CachedSearch         a whole search with a current search cache (bound 500 ms)
 // Run bin/lrvzq_search_bench from a Release build.
 #include "bench/entries/DiaryGenerator.h"
 
@@ -25,6 +26,7 @@ namespace {
 constexpr double kOneWorkerBound = 1.3;
 constexpr double kTwoWorkersBound = 0.75;
 constexpr double kFirstHitBoundMs = 100;
+constexpr double kCachedBoundMs = 500;
 
 const bench::GeneratedDiary &diary()
 {
@@ -94,6 +96,21 @@ BENCHMARK(BM_FullSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// A full search with a cache that is current (brought up to date by a first run).
+void BM_CachedSearch(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    SearchRequest request;
+    request.text = QStringLiteral("garden");
+    (void)searchDiaryCached(store, request);
+    qsizetype hits = 0;
+    for (auto _ : state)
+        hits = searchDiaryCached(store, request).size();
+    state.counters["hits"] = double(hits);
+    state.counters["boundMs"] = kCachedBoundMs;
+}
+BENCHMARK(BM_CachedSearch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_FirstHit(benchmark::State &state)
 {

@@ -36,6 +36,7 @@ SearchPage::SearchPage(DiaryHost &host, QWidget *parent)
     , m_host(host)
     , m_session(new SearchSession(this))
 {
+    m_session->setUseCache(true);
     setObjectName(QStringLiteral("searchPage"));
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(tx("search_entries", "Search entries"), this);

@@ -128,6 +128,7 @@ std::optional<QList<SearchHit>> TSearchEntries1::runWithWaitWindow(const SearchR
     const DiaryDocument &document = m_host.document();
     TsearchEntriesWait1 wait(this);
     SearchSession session;
+    session.setUseCache(true);
     session.setAsk(searchPrompts(&wait, document.dirs().picdir));
     QList<SearchHit> hits;
     bool cancelled = false;
