@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -54,17 +56,26 @@ class TimingApplication : public QApplication
 public:
     using QApplication::QApplication;
     std::vector<double> tasksMs;
+    std::map<int, int> overBoundByEvent; // event type -> tasks over the bound (-1: scroll steps)
     bool recording = false;
+
+    void record(double ms, int eventType)
+    {
+        tasksMs.push_back(ms);
+        if (ms > kStepBoundMs)
+            ++overBoundByEvent[eventType];
+    }
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!recording || m_depth > 0)
+        // Events the workers send among their own objects are not the window's.
+        if (!recording || m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer t;
         t.start();
         const bool done = QApplication::notify(receiver, event);
-        tasksMs.push_back(t.nsecsElapsed() / 1e6);
+        record(t.nsecsElapsed() / 1e6, int(event->type()));
         --m_depth;
         return done;
     }
@@ -166,12 +177,13 @@ void BM_ChronicleScrollAll(benchmark::State &state)
         QScrollBar *bar = view->scrollBox()->verticalScrollBar();
         const int page = view->scrollBox()->viewport()->height();
         tasks.clear();
+        timingApp()->overBoundByEvent.clear();
         timingApp()->recording = true;
         QElapsedTimer step;
         for (int y = 0; y < bar->maximum(); y += page) {
             step.start();
             bar->setValue(y); // as a wheel event would: cards for the new slots are made here
-            tasks.push_back(step.nsecsElapsed() / 1e6);
+            timingApp()->record(step.nsecsElapsed() / 1e6, -1);
             if (!waitForScreen(*view))
                 state.SkipWithError("a screen of cards did not load");
         }
@@ -186,6 +198,9 @@ void BM_ChronicleScrollAll(benchmark::State &state)
     state.counters["longestTaskMs"] = tasks.empty() ? 0 : tasks.back();
     state.counters["tasksOverBound"] = double(over);
     state.counters["taskBoundMs"] = kStepBoundMs;
+    // Which tasks went over: scroll steps, metacalls (loaded cards), timers (layout steps), ...
+    for (const auto &[type, count] : timingApp()->overBoundByEvent)
+        state.counters["over_" + std::string(type < 0 ? "scroll" : std::to_string(type))] = count;
     state.counters["loginMB"] = session().loginMb;
     state.counters["afterScrollMB"] = afterMb;
     state.counters["boundMB"] = 2 * session().loginMb;

@@ -163,6 +163,7 @@ TEST_F(ChronicleViewTest, MakesCardsOnlyAroundTheView)
 {
     for (int i = 0; i < 60; ++i)
         diary.add(QDate(2013, 1, 1).addDays(i), QStringLiteral("Day %1").arg(i), "text");
+    diary.addWithOtherPassword(QDate(2013, 1, 1).addDays(60), "another password");
     open();
     waitLoaded();
     const int firstScreen = int(view->madeCards().size());
@@ -174,6 +175,13 @@ TEST_F(ChronicleViewTest, MakesCardsOnlyAroundTheView)
     waitLoaded();
     ASSERT_TRUE(view->card(59));
     EXPECT_EQ(view->card(59)->labelCaption->text(), "Day 59");
+    // Cards are reused: the last one had another entry's text before and shows nothing of it.
+    Toverview1Frame *last = view->card(60);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->RtfLabel_21->plainText().isEmpty());
+    EXPECT_TRUE(last->labelCaption->text().isEmpty());
+    EXPECT_FALSE(last->Label4->isVisible());
+    EXPECT_EQ(last->Label3->text(), "1");
     EXPECT_FALSE(view->card(0)); // released
     EXPECT_LE(view->madeCards().size(), firstScreen + 2 * Toverview1::Margin);
 

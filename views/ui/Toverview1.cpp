@@ -104,7 +104,9 @@ void Toverview1::updateCards()
     const int keepFirst = firstSeen - 2 * Margin, keepLast = lastSeen + 2 * Margin;
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (it.key() < keepFirst || it.key() > keepLast) {
-            delete it.value();
+            it.value()->hide();
+            it.value()->bind({}); // lets go of the text
+            m_spare.append(it.value());
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -114,7 +116,13 @@ void Toverview1::updateCards()
     const auto want = [&](int position) {
         Toverview1Frame *frame = m_cards.value(position);
         if (!frame) {
-            frame = new Toverview1Frame(m_loader->entries()[position], m_background, m_content);
+            const diaryResult &entry = m_loader->entries()[position];
+            if (m_spare.isEmpty()) {
+                frame = new Toverview1Frame(entry, m_background, m_content);
+            } else {
+                frame = m_spare.takeLast();
+                frame->bind(entry);
+            }
             frame->setObjectName(QStringLiteral("frame%1").arg(position));
             frame->move(10, slotTop(position));
             frame->show();

@@ -55,6 +55,7 @@ private:
     QCheckBox *m_info;
     QPushButton *m_close;
     QHash<int, Toverview1Frame *> m_cards;
+    QList<Toverview1Frame *> m_spare; // released cards, hidden, for the next slots
 
     void updateCards();
     void cardLoaded(int position);

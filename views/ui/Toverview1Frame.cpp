@@ -100,25 +100,17 @@ Toverview1Frame::Toverview1Frame(const diaryResult &entry, const QPixmap &backgr
     datePanel->setObjectName(QStringLiteral("Panel1"));
     datePanel->setGeometry(12, 12, 74, 78);
     Label1 = newLabel(datePanel, "Label1", QRect(0, 0, 74, 50), 2.4, true, Qt::AlignCenter);
-    Label1->setText(QString::number(entry.datum.day()));
     Label2 = newLabel(datePanel, "Label2", QRect(0, 50, 74, 24), 1.0, false, Qt::AlignCenter);
-    Label2->setText(cardMonthText(entry.datum));
     auto *numberPanel = new QWidget(this);
     numberPanel->setObjectName(QStringLiteral("Panel2"));
     numberPanel->setGeometry(12, 100, 74, 40);
     Label3 = newLabel(numberPanel, "Label3", QRect(0, 0, 74, 40), 1.6, true, Qt::AlignCenter);
-    Label3->setText(QString::number(entry.entry + 1));
 
     labelCaption = newLabel(this, "labelCaption", QRect(100, 10, 520, 34), 1.4, true);
     labelCaption->setTextInteractionFlags(Qt::NoTextInteraction);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     Label4 = newLabel(this, "Label4", QRect(620, 6, 320, 19), 0.9, false, right);
     Label5 = newLabel(this, "Label5", QRect(620, 25, 320, 19), 0.9, false, right);
-    for (QLabel *time : {Label4, Label5}) {
-        time->setProperty("tag", 2);
-        time->hide();
-    }
-
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setGeometry(100, 52, CardWidth - 100 - 10, CardHeight - 52 - 10);
@@ -133,6 +125,22 @@ Toverview1Frame::Toverview1Frame(const diaryResult &entry, const QPixmap &backgr
     RtfLabel_21->setFixedHeight(1);
     ScrollBox1->setWidget(RtfLabel_21);
     RtfLabel_21->setAutoFillBackground(false);
+    bind(entry);
+}
+
+void Toverview1Frame::bind(const diaryResult &entry)
+{
+    m_loaded = false;
+    Label1->setText(QString::number(entry.datum.day()));
+    Label2->setText(cardMonthText(entry.datum));
+    Label3->setText(QString::number(entry.entry + 1));
+    showRtfInLabel(nullptr, RtfLabel_21, labelCaption, QString());
+    for (QLabel *time : {Label4, Label5}) {
+        time->setProperty("tag", 2);
+        time->clear();
+        time->hide();
+    }
+    ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
 void Toverview1Frame::showCard(ChronicleCard card, bool showInfo)

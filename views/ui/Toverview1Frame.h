@@ -45,6 +45,9 @@ public:
 
     Toverview1Frame(const diaryResult &entry, const QPixmap &background, QWidget *parent);
 
+    // Shows another entry's day and number, without title, text or times until showCard (cards
+    // are reused as the chronicle scrolls: making widgets is the dearest part of a card).
+    void bind(const diaryResult &entry);
     // The entry's title, text and times (or nothing of them when it could not be loaded).
     void showCard(ChronicleCard card, bool showInfo);
     void setInfoVisible(bool showInfo);
