@@ -1,6 +1,5 @@
 #include "app/DiaryParts.h"
 
-#include "accounts/AccountStore.h"
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
@@ -13,11 +12,16 @@
 
 namespace lrvzq {
 
-void installStandardParts(Tmain1 &main)
+void installHelpHandlers()
 {
     const auto help = [](QWidget *anchor, int topic) { showHelpTopic(anchor, topic); };
     setDialogHelpHandler(help);
     ui::setHelpTopicHandler(help);
+}
+
+void installStandardParts(Tmain1 &main)
+{
+    installHelpHandlers();
     installAttachmentPane(main);
     installViews(main);
     installSearch(main);
@@ -29,12 +33,10 @@ DiaryStartup::Hooks standardHooks()
     DiaryStartup::Hooks hooks;
     hooks.prepareLogin = [](Tmain1 &main) { installStandardParts(main); };
     hooks.fillLists = [](Tmain1 &main) { main.editingCommands()->loadSmileys(); };
-    hooks.showLogin = [](Tmain1 &main) {
-        LoggedInUser user;
-        if (!ui::runLoginFlow(main.document().dirs(), &user, nullptr))
-            return false;
-        main.startDiary(user, autoLoginExists(main.document().dirs().workingdir));
-        return true;
+    // The account dialogs of the login offer help before the window exists.
+    hooks.login = [](DirectorySet &dirs, LoggedInUser *user) {
+        installHelpHandlers();
+        return ui::runLoginFlow(dirs, user, nullptr);
     };
     return hooks;
 }

@@ -1,5 +1,6 @@
 #include "app/DiaryStartup.h"
 
+#include "accounts/AccountStore.h"
 #include "app/realSplash1.h"
 #include "crypto/CipherKey.h"
 #include "lang/LangContext.h"
@@ -68,27 +69,34 @@ int DiaryStartup::run(const QStringList &arguments)
     showSplash();                                                             // 1
     m_mutex = std::make_unique<NamedMutex>(QStringLiteral("LRVZQmainMUTEX")); // 2
     QApplication::setApplicationDisplayName(QStringLiteral("Lorvenda ZQ"));   // 3
-    m_main = std::make_unique<Tmain1>();
-    m_main->document().flags().termIm = false;
+    m_flags.termIm = false;
 
-    m_main->document().dirs().curdir = withSlashFromApp(); // 4
-    const SystemSettings system = SystemSettings::load(m_main->document().dirs().curdir);
+    m_dirs.curdir = withSlashFromApp(); // 4
+    const SystemSettings system = SystemSettings::load(m_dirs.curdir);
     setCipherKeyText(system.cipherKeyText);
     CodePage::setCurrent(system.codePage);
-    const QString version = getVersionText(m_main->document().dirs().curdir);
-    m_splash->setPhase(QStringLiteral("Lorvenda ZQ - ") + version);
-    m_main->setVersionCaption(version);
+    m_version = getVersionText(m_dirs.curdir);
+    m_splash->setPhase(QStringLiteral("Lorvenda ZQ - ") + m_version);
 
     if (!resolveFolders()) // 5
         return 1;
     loadLanguage(arguments); // 6 - 12
 
-    if (m_hooks.prepareLogin) // 13, 14
-        m_hooks.prepareLogin(*m_main);
-    if (m_hooks.fillLists) // 15 - 18
-        m_hooks.fillLists(*m_main);
-    m_splash.reset(); // 19
-    login();          // 20, 21
+    if (m_hooks.login) {
+        LoggedInUser user;
+        m_splash.reset();             // 19
+        if (!loginBeforeWindow(user)) // 20, 21
+            return 0;
+        buildWindow();
+        m_main->startDiary(user, autoLoginExists(m_dirs.workingdir));
+        m_main->restoreWindowState();
+        m_main->show();
+        m_loggedIn = true;
+    } else {
+        buildWindow();
+        m_splash.reset(); // 19
+        login();          // 20, 21
+    }
     if (m_loggedIn)
         warnIfOthersCanChange(*m_main);
     if (m_loggedIn && m_hooks.checkForUpdates) // 23
@@ -96,10 +104,35 @@ int DiaryStartup::run(const QStringList &arguments)
     return enterLoop(); // 24
 }
 
+void DiaryStartup::buildWindow()
+{
+    m_main = std::make_unique<Tmain1>();
+    m_main->document().dirs() = m_dirs;
+    m_main->document().flags() = m_flags;
+    m_main->setVersionCaption(m_version);
+    if (m_hooks.prepareLogin) // 13, 14
+        m_hooks.prepareLogin(*m_main);
+    if (m_hooks.fillLists) // 15 - 18
+        m_hooks.fillLists(*m_main);
+}
+
+bool DiaryStartup::loginBeforeWindow(LoggedInUser &user)
+{
+    // No window of the program exists yet: the dialog closing must not end the message loop
+    // before the main window opens.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const bool loggedIn = m_hooks.login(m_dirs, &user);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    if (!loggedIn)
+        m_flags.termIm = true;
+    return loggedIn;
+}
+
 bool DiaryStartup::resolveFolders()
 {
     QString error;
-    if (!resolveWorkingDirectories(m_main->document().dirs(), nullptr, &error)) {
+    if (!resolveWorkingDirectories(m_dirs, nullptr, &error)) {
         m_splash.reset();
         // Going on would put the diary at the file-system root.
         ui::Prompt::error(nullptr, translate("startup", "msg_noappdatafolder",
@@ -108,47 +141,43 @@ bool DiaryStartup::resolveFolders()
         releaseLanguageFile();
         return false;
     }
-    m_main->document().dirs().userdir = m_main->document().dirs().workingdir
-                                        + getLastLoggedInUser(m_main->document().dirs().workingdir);
-    if (!m_main->document().dirs().userdir.endsWith(QLatin1Char('/')))
-        m_main->document().dirs().userdir += QLatin1Char('/');
+    m_dirs.userdir = m_dirs.workingdir + getLastLoggedInUser(m_dirs.workingdir);
+    if (!m_dirs.userdir.endsWith(QLatin1Char('/')))
+        m_dirs.userdir += QLatin1Char('/');
     return true;
 }
 
 void DiaryStartup::loadLanguage(const QStringList &arguments)
 {
-    Tmain1 &w = *m_main;
     // The standard layout keeps languages in a shared folder that starts empty.
     QString seedError;
-    if (!seedLanguagesDir(w.document().dirs().curdir + QStringLiteral("lang/"),
-                          w.document().dirs().langFilesDir, &seedError))
+    if (!seedLanguagesDir(m_dirs.curdir + QStringLiteral("lang/"), m_dirs.langFilesDir, &seedError))
         qWarning("%s", qPrintable(seedError));
     // And the book designs: the default design must be there to be found.
-    if (!seedTree(w.document().dirs().curdir + QStringLiteral("dBooks/"),
-                  w.document().dirs().dBookDir, &seedError))
+    if (!seedTree(m_dirs.curdir + QStringLiteral("dBooks/"), m_dirs.dBookDir, &seedError))
         qWarning("%s", qPrintable(seedError));
-    LangContext::configure(w.document().dirs().langFilesDir, w.document().dirs().userdir); // 6
+    LangContext::configure(m_dirs.langFilesDir, m_dirs.userdir); // 6
     installLanguageUi();
     m_splash->setPhase(translate("startup", "preloading", "Initialising Lorvenda ZQ...")); // 7
     releaseLanguageFile();
     loadMessages();
     m_splash->setPhase(translate("startup", "loading", "Loading Lorvenda ZQ...")); // 8
     releaseLanguageFile();
-    setProgramDirectories(w.document().dirs());
-    createDataDirectories(w.document().dirs()); // 9
+    setProgramDirectories(m_dirs);
+    createDataDirectories(m_dirs); // 9
 
     const CommandLineOptions options = parseCommandLine(arguments); // 10
-    w.document().flags().lang_dev_mode = options.langDevMode;
-    w.document().flags().showUpdateLabel = options.showUpdateLabel;
-    w.document().flags().defaultLangCode = options.defaultLangCode;
-    LangContext::setLangDevMode(w.document().flags().lang_dev_mode);
-    LangContext::setDefaultLangCode(w.document().flags().defaultLangCode);
+    m_flags.lang_dev_mode = options.langDevMode;
+    m_flags.showUpdateLabel = options.showUpdateLabel;
+    m_flags.defaultLangCode = options.defaultLangCode;
+    LangContext::setLangDevMode(m_flags.lang_dev_mode);
+    LangContext::setDefaultLangCode(m_flags.defaultLangCode);
 
     releaseLanguageFile(); // 11
     loadMessages();
     m_splash->setPhase(translate("startup", "loading2", "Loading language..."));
     releaseLanguageFile();
-    w.document().flags().lang_dev_mode = true; // 12
+    m_flags.lang_dev_mode = true; // 12
     LangContext::setLangDevMode(true);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "accounts/LoggedInUser.h"
+#include "document/DiaryDocument.h"
+#include "startup/DirectorySet.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -18,7 +22,11 @@ class DiaryStartup
 public:
     struct Hooks
     {
-        // Creates the login dialog and fills what it needs (language menu, user chooser).
+        // The login before the main window exists (automatic or by dialog), so that the dialog
+        // does not wait for the window to be built; true when user is logged in. When set, the
+        // window is built afterwards and opens user's diary; autoLogin and showLogin are unused.
+        std::function<bool(DirectorySet &, LoggedInUser *)> login;
+        // Installs the window's parts (help, panes, language menu) once the window is built.
         std::function<void(Tmain1 &)> prepareLogin;
         // Voice list, smileys, dictionaries, online state.
         std::function<void(Tmain1 &)> fillLists;
@@ -44,11 +52,17 @@ private:
     std::unique_ptr<Tmain1> m_main;
     std::unique_ptr<realSplash1> m_splash;
     bool m_loggedIn = false;
+    // Held here until the window exists, then copied into its document.
+    DirectorySet m_dirs;
+    RunFlags m_flags;
+    QString m_version;
 
     void showSplash();
     bool resolveFolders();
     void loadLanguage(const QStringList &arguments);
+    void buildWindow();
     void login();
+    bool loginBeforeWindow(LoggedInUser &user);
     int enterLoop();
 };
 

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
+#include "app/DiaryParts.h"
 #include "app/DiaryStartup.h"
 #include "mainwindow/Tmain1.h"
 #include "tests/support/ModalDriver.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -109,6 +111,98 @@ TEST(LogOffWhileRunning, TheNextUserGetsTheWindow)
     EXPECT_EQ(userAfter, QStringLiteral("bert"));
     EXPECT_TRUE(visibleAfter);
     startup.mainWindow()->hide();
+}
+
+bool mainWindowExists()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<Tmain1 *>(w))
+            return true;
+    return false;
+}
+
+struct LoginCase
+{
+    const char *name;
+    bool automatic; // autologin.ini names the account
+};
+
+class LoginBeforeWindow : public ::testing::TestWithParam<LoginCase>
+{
+protected:
+    TempWorkdir t;
+    QString workingdir = t.mkdir(QStringLiteral("appdata/Lorvenda ZQ/"));
+
+    void SetUp() override
+    {
+        NewAccount account;
+        account.name = QStringLiteral("anna");
+        account.password = QStringLiteral("pw-anna");
+        ASSERT_EQ(createAccount(workingdir, account), CreateAccountResult::Created);
+    }
+};
+
+// The program's own hooks: the login, by dialog or automatic, comes before the main window is
+// built; the window then opens with the user's diary and what start-up found out.
+TEST_P(LoginBeforeWindow, TheWindowIsBuiltForTheLoggedInUser)
+{
+    if (GetParam().automatic) {
+        ASSERT_TRUE(saveAutoLogin(workingdir, QStringLiteral("anna"), QStringLiteral("pw-anna")));
+    }
+    test::ModalDriver answers;
+    bool windowDuringDialog = true;
+    if (!GetParam().automatic)
+        answers.expect(QStringLiteral("login1"), [&](QWidget *d) {
+            windowDuringDialog = mainWindowExists();
+            test::type(d, "editPassword", QStringLiteral("pw-anna"));
+            test::click(d, "buttonLogin");
+        });
+    DiaryStartup::Hooks hooks = standardHooks();
+    bool windowDuringLogin = true;
+    hooks.login = [&, standard = hooks.login](DirectorySet &dirs, LoggedInUser *user) {
+        windowDuringLogin = mainWindowExists();
+        return standard(dirs, user);
+    };
+    // The last step before the message loop: the loop must run after the login.
+    hooks.checkForUpdates
+        = [](Tmain1 &) { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); }); };
+    DiaryStartup startup(hooks);
+    EXPECT_EQ(startup.run({}), 7);
+    EXPECT_FALSE(windowDuringLogin);
+    if (!GetParam().automatic) {
+        EXPECT_FALSE(windowDuringDialog);
+    }
+    Tmain1 *main = startup.mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->document().user().username, QStringLiteral("anna"));
+    EXPECT_EQ(main->document().dirs().workingdir, workingdir);
+    EXPECT_EQ(main->document().dirs().userdir, workingdir + QStringLiteral("anna/"));
+    EXPECT_TRUE(main->document().flags().lang_dev_mode);
+    EXPECT_FALSE(main->document().flags().termIm);
+    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Lorvenda ZQ - Version ")));
+    EXPECT_EQ(main->autoLogOffAction()->isEnabled(), GetParam().automatic);
+    main->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(App, LoginBeforeWindow,
+                         ::testing::Values(LoginCase{"Dialog", false},
+                                           LoginCase{"Automatic", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Closing the login dialog ends the program before any window is built.
+TEST_F(LoginBeforeWindow, ACancelledLoginBuildsNoWindow)
+{
+    test::ModalDriver answers;
+    answers.expect(QStringLiteral("login1"), &test::ModalDriver::reject);
+    bool updateChecked = false;
+    DiaryStartup::Hooks hooks = standardHooks();
+    hooks.checkForUpdates = [&](Tmain1 &) { updateChecked = true; };
+    DiaryStartup startup(hooks);
+    EXPECT_EQ(startup.run({}), 0);
+    EXPECT_EQ(startup.mainWindow(), nullptr);
+    EXPECT_FALSE(mainWindowExists());
+    EXPECT_FALSE(updateChecked);
 }
 
 } // namespace
