@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cmath>
 
@@ -25,6 +26,10 @@ RichTextLabel::~RichTextLabel() = default;
 
 void RichTextLabel::setDocument(std::unique_ptr<QTextDocument> doc)
 {
+    // A long laid-out text takes a while to free: in an event of its own, not the scroll step's
+    // (a timer, which also runs where deferred deletes would wait for the outer event loop).
+    if (m_doc)
+        QTimer::singleShot(0, [old = m_doc.release()] { delete old; });
     m_doc = std::move(doc);
     setFixedHeight(1);
     if (m_doc) {
