@@ -25,10 +25,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <map>
-#include <string>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace lrvzq;

@@ -1,9 +1,9 @@
 // The diary's start-up over a private working directory, with the login answered by a hook.
 
+#include "app/DiaryStartup.h"
 #include "accounts/AccountCreation.h"
 #include "accounts/AccountStore.h"
 #include "app/DiaryParts.h"
-#include "app/DiaryStartup.h"
 #include "mainwindow/Tmain1.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TempWorkdir.h"
