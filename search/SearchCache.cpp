@@ -28,6 +28,8 @@ constexpr int TagSize = 16;
 constexpr int HeaderSize = MagicSize + SaltSize + NonceSize;
 constexpr int ZstdLevel = 3;
 constexpr int FormatVersion = 2;
+// A file larger than this is not read (a rebuilt cache replaces it); 10,000 entries take ~26 MB.
+constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
 FileStamp stampFile(const QString &path)
 {
@@ -153,9 +155,9 @@ SearchCache SearchCache::load(const LoggedInUser &user)
 {
     SearchCache cache;
     QFile file(pathFor(user.userdir));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return cache;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(MaxFileBytes);
     if (bytes.size() < HeaderSize + TagSize || !bytes.startsWith(Magic))
         return cache;
     const QByteArray header = bytes.left(HeaderSize);
