@@ -12,6 +12,7 @@
 #include "views/ui/Toverview2.h"
 
 #include <QAction>
+#include <QStyle>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -57,6 +58,7 @@ void installBookView(DiaryHost &host)
     auto *action = new QAction(
         translate(kMain, QStringLiteral("classic_view"), QStringLiteral("This entry")), window);
     action->setObjectName(QStringLiteral("classic_view"));
+    action->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     QObject::connect(action, &QAction::triggered, window, [&host] { showClassicView(host); });
     host.addRibbonAction(
         QStringLiteral("tab_read"), QStringLiteral("sub_read_1"),

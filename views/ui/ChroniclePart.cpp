@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 #include <QWidget>
 
 namespace lrvzq {
@@ -94,6 +95,7 @@ void installChronicle(DiaryHost &host)
     QAction *list = newChronicleAction(window, [window, document](ChronicleCommand command) {
         runChronicleCommand(window, *document, command, QDate::currentDate());
     });
+    list->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     host.addRibbonAction(
         QStringLiteral("tab_read"), QStringLiteral("sub_read_2"),
         translate(kMain, QStringLiteral("sub_read_2"), QStringLiteral("Chronological view")), list);
