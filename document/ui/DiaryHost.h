@@ -58,12 +58,7 @@ public:
     virtual bool storeCurrentEntryAsking() = 0;
     // Opens entry n of day as the window's own commands do: unsaved changes of the entry shown are
     // asked about first (ask-on-leave). False when the user stayed or the entry did not open.
-    virtual bool openEntryAsking(const QDate &day, int n)
-    {
-        (void)day;
-        (void)n;
-        return false;
-    }
+    virtual bool openEntryAsking(const QDate &day, int n) = 0;
     // The text the editor shows, saved or not, as RTF, and the title field's text.
     virtual QByteArray currentEntryRtf() = 0;
     virtual QString currentTitle() = 0;

@@ -10,6 +10,7 @@
 #include "tests/entries/EntryTestSupport.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PromptLog.h"
+#include "tests/support/TestHost.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,35 +29,23 @@ const QDate kMay1(2024, 5, 1);
 const QDate kMay2(2024, 5, 2);
 
 // The window side as the search sees it: its side page, its command and the entries it opens.
-class SearchHost : public DiaryHost
+class SearchHost : public test::TestHost
 {
 public:
-    DiaryDocument doc;
-    QWidget window;
     QWidget *page = nullptr;
     std::function<void()> command;
     QList<QPair<QDate, int>> opened;
 
-    DiaryDocument &document() override { return doc; }
-    QWidget *hostWindow() override { return &window; }
     void setSidePage(SidePage p, QWidget *w) override
     {
         if (p == PageSearch)
             page = w;
     }
-    void addRibbonAction(const QString &, const QString &, const QString &, QAction *) override {}
-    void setRibbonPageContent(const QString &, QWidget *) override {}
-    void addApplicationMenuAction(QAction *) override {}
-    void addClosingStep(int, std::function<void()>) override {}
     void setCommandHandler(const QString &name, std::function<void()> handler) override
     {
         if (name == QLatin1String("searchEntries"))
             command = std::move(handler);
     }
-    void showStatus(const QString &, int) override {}
-    bool storeCurrentEntryAsking() override { return false; }
-    QByteArray currentEntryRtf() override { return {}; }
-    QString currentTitle() override { return {}; }
     bool openEntryAsking(const QDate &day, int n) override
     {
         opened.append({day, n});

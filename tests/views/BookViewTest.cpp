@@ -11,6 +11,7 @@
 
 #include "tests/entries/EntryTestSupport.h"
 #include "tests/support/PromptLog.h"
+#include "tests/support/TestHost.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,28 +32,17 @@ const QDate kMay3(2013, 5, 3);
 const QDate kMay9(2013, 5, 9);
 
 // The window side of the diary as the book view sees it: the editor's text and title.
-class BookHost : public DiaryHost
+class BookHost : public test::TestHost
 {
 public:
-    DiaryDocument doc;
-    QWidget window;
     QByteArray editorRtf;
     QString title;
     QList<QAction *> ribbon;
 
-    DiaryDocument &document() override { return doc; }
-    QWidget *hostWindow() override { return &window; }
-    void setSidePage(SidePage, QWidget *) override {}
     void addRibbonAction(const QString &, const QString &, const QString &, QAction *a) override
     {
         ribbon.append(a);
     }
-    void setRibbonPageContent(const QString &, QWidget *) override {}
-    void addApplicationMenuAction(QAction *) override {}
-    void addClosingStep(int, std::function<void()>) override {}
-    void setCommandHandler(const QString &, std::function<void()>) override {}
-    void showStatus(const QString &, int) override {}
-    bool storeCurrentEntryAsking() override { return false; }
     QByteArray currentEntryRtf() override { return editorRtf; }
     QString currentTitle() override { return title; }
 };
