@@ -3,11 +3,14 @@
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
+#include "backup/ui/BackupPart.h"
 #include "editing/ui/EditingCommands.h"
 #include "lang/ui/HelpPopup.h"
 #include "mainwindow/DialogFrame.h"
 #include "mainwindow/Tmain1.h"
+#include "online/ui/OnlinePart.h"
 #include "search/ui/SearchPart.h"
+#include "spelling/ui/SpellingPart.h"
 #include "views/ui/ViewsPart.h"
 
 namespace lrvzq {
@@ -25,6 +28,9 @@ void installStandardParts(Tmain1 &main)
     installAttachmentPane(main);
     installViews(main);
     installSearch(main);
+    installBackup(main);
+    installSpelling(main);
+    installOnline(main);
     main.buildLanguageMenu();
 }
 

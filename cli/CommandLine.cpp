@@ -1,11 +1,14 @@
 #include "cli/CommandLine.h"
 
 #include "cli/AttachmentCommand.h"
+#include "cli/BackupCommand.h"
 #include "cli/CryptCommand.h"
 #include "cli/DigestCommand.h"
 #include "cli/EntryCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/LangCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/SpellCommand.h"
 #include "cli/UserCommand.h"
 #include "lang/Translate.h"
 
@@ -46,11 +49,14 @@ std::vector<std::unique_ptr<Command>> commandGroups(const CliIo &io)
 {
     std::vector<std::unique_ptr<Command>> groups;
     groups.push_back(std::make_unique<AttachmentCommand>(io));
+    groups.push_back(std::make_unique<BackupCommand>(io));
     groups.push_back(std::make_unique<CryptCommand>(io));
     groups.push_back(std::make_unique<DigestCommand>(io));
     groups.push_back(std::make_unique<EntryCommand>(io));
+    groups.push_back(std::make_unique<ImportCommand>(io));
     groups.push_back(std::make_unique<LangCommand>(io));
     groups.push_back(std::make_unique<SettingsCommand>(io));
+    groups.push_back(std::make_unique<SpellCommand>(io));
     groups.push_back(std::make_unique<UserCommand>(io));
     return groups;
 }

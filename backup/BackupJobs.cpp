@@ -1,0 +1,1 @@
+#include "backup/BackupJobs.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lrvzq {
+
+// Backup jobs and their archives
+
+} // namespace lrvzq

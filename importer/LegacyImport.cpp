@@ -1,0 +1,1 @@
+#include "importer/LegacyImport.h"

@@ -1,0 +1,1 @@
+#include "importer_ext/DtbImport.h"

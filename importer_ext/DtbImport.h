@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lrvzq {
+
+// Importing "Digitales Tagebuch" exports into an account
+
+} // namespace lrvzq

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lrvzq {
+
+// The web service client
+
+} // namespace lrvzq

@@ -1,0 +1,1 @@
+#include "spelling/Dictionaries.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lrvzq {
+
+// Dictionary packages, the system dictionaries and the spelling engine
+
+} // namespace lrvzq
