@@ -4,6 +4,7 @@
 #include "lang/Messages.h"
 #include "lang/TXMLIniFile.h"
 #include "lang/Translate.h"
+#include "platform/FileStamp.h"
 
 #include <QDebug>
 #include <QHash>
@@ -26,6 +27,10 @@ struct State
     bool writeFailureReported = false;
     std::function<void(const QString &)> reporter;
     std::unique_ptr<TXMLIniFile> cached;
+    // The last released file with the stamp it had then: start-up and login release and reload
+    // the same file several times, and parsing it costs more than a stat.
+    std::unique_ptr<TXMLIniFile> parked;
+    FileStamp parkedStamp;
     QHash<QString, QString> localeNames; // language file path -> its header "locale"
 };
 
@@ -38,9 +43,14 @@ State &state()
 TXMLIniFile &cachedFile()
 {
     State &s = state();
-    if (!s.cached)
-        s.cached = std::make_unique<TXMLIniFile>(s.langFilesDir + getLangCode()
-                                                 + QStringLiteral(".xml"));
+    if (s.cached)
+        return *s.cached;
+    const QString path = s.langFilesDir + getLangCode() + QStringLiteral(".xml");
+    if (s.parked && s.parked->fileName() == path && s.parkedStamp == stampFile(path))
+        s.cached = std::move(s.parked);
+    else
+        s.cached = std::make_unique<TXMLIniFile>(path);
+    s.parked.reset();
     return *s.cached;
 }
 
@@ -78,11 +88,19 @@ void releaseLanguageFile()
         return;
     std::unique_ptr<TXMLIniFile> file = std::move(s.cached);
     // An unparsable file is left alone: its translation must not be replaced by defaults.
-    if (file->isModified() && !file->parseFailed()) {
+    if (file->parseFailed())
+        return;
+    if (file->isModified()) {
         QString error;
-        if (!file->UpdateFile(&error))
+        if (!file->UpdateFile(&error)) {
             reportWriteFailure(error);
+            return;
+        }
     }
+    // What is in memory now equals the file, as long as nobody else writes it.
+    s.parkedStamp = stampFile(file->fileName());
+    if (s.parkedStamp.size >= 0)
+        s.parked = std::move(file);
 }
 
 QLocale interfaceLocale()
@@ -91,10 +109,14 @@ QLocale interfaceLocale()
     const QString path = state().langFilesDir + code + QStringLiteral(".xml");
     auto it = state().localeNames.constFind(path);
     if (it == state().localeNames.constEnd()) {
-        // Read once per file: the header is parsed from the whole file.
-        const TXMLIniFile file(path);
+        // Read once per file. Parsing it is what costs, so the parsed file stays for the texts,
+        // but released (kept only while the file on disk is unchanged).
+        const bool wasLoaded = state().cached != nullptr;
         it = state().localeNames.insert(
-            path, file.ReadString(QStringLiteral("general"), QStringLiteral("locale"), code));
+            path,
+            cachedFile().ReadString(QStringLiteral("general"), QStringLiteral("locale"), code));
+        if (!wasLoaded)
+            releaseLanguageFile();
     }
     const QLocale locale(*it);
     return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom)
@@ -167,6 +189,7 @@ void LangContext::reset()
     if (s.cached)
         s.cached->discardChanges(); // a reset must not touch files
     s.cached.reset();
+    s.parked.reset();
     s = State();
     QLocale::setDefault(QLocale::system());
     resetMessages();

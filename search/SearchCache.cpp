@@ -11,7 +11,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
 #include <zstd.h>
 
 #include <memory>
@@ -30,17 +29,6 @@ constexpr int ZstdLevel = 3;
 constexpr int FormatVersion = 2;
 // A file larger than this is not read (a rebuilt cache replaces it); 10,000 entries take ~26 MB.
 constexpr qint64 MaxFileBytes = qint64(1) << 30;
-
-FileStamp stampFile(const QString &path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            quint64(st.st_ino)};
-}
 
 // scrypt (N = 2^14, r = 8, p = 1): about as costly as a login, once per search.
 QByteArray deriveKey(const QString &password, const QByteArray &salt)

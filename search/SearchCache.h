@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/LoggedInUser.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,15 +12,6 @@
 namespace lrvzq {
 
 class EntryStore;
-
-// What a stat of one file says: a change of the file changes one of these.
-struct FileStamp
-{
-    qint64 size = -1; // -1: missing
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const FileStamp &) const = default;
-};
 
 struct EntryStamp
 {

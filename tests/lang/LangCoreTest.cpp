@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace lrvzq;
 using lrvzq::test::LangFixture;
 using lrvzq::test::TempWorkdir;
@@ -127,6 +129,49 @@ TEST(LangFiles, FileIsWrittenOnlyWhenAKeyWasAdded)
     EXPECT_EQ(QFileInfo(file).lastModified(), old);
     EXPECT_EQ(TempWorkdir::readFile(file), kSample);
 }
+
+// A released file is kept in memory and reused while the file on disk is unchanged; any change
+// on disk, even one of the same size, is read again.
+enum class DiskChange { InPlaceSameSize, RenamedOverSameTime };
+
+class ChangedOnDisk : public ::testing::TestWithParam<DiskChange>
+{
+};
+
+TEST_P(ChangedOnDisk, IsReadAgainAfterRelease)
+{
+    LangFixture fx;
+    const QString file = fx.writeLang(QStringLiteral("en_UK"), kSample);
+    LangContext::setLangDevMode(true);
+    ASSERT_EQ(translate("dlg", "caption", "x"), "Anmeldung");
+    translate("dlg", "added", "y"); // written back at release, then kept
+    releaseLanguageFile();
+    EXPECT_EQ(translate("dlg", "added", "z"), "y");
+    releaseLanguageFile();
+
+    QByteArray changed = TempWorkdir::readFile(file);
+    changed.replace("Anmeldung", "Anmeldunx");
+    if (GetParam() == DiskChange::InPlaceSameSize) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(changed), changed.size());
+    } else {
+        const QDateTime time = QFileInfo(file).lastModified();
+        const QString other = fx.work.writeFile(QStringLiteral("other.xml"), changed);
+        QFile o(other);
+        ASSERT_TRUE(o.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(o.setFileTime(time, QFileDevice::FileModificationTime));
+        o.close();
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    }
+    EXPECT_EQ(translate("dlg", "caption", "x"), "Anmeldunx");
+    EXPECT_EQ(translate("dlg", "added", "z"), "y");
+}
+
+INSTANTIATE_TEST_SUITE_P(LangFiles, ChangedOnDisk,
+                         ::testing::Values(DiskChange::InPlaceSameSize,
+                                           DiskChange::RenamedOverSameTime));
 
 TEST(LangFiles, WriteFailureIsReportedOncePerRun)
 {
