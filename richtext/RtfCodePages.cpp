@@ -23,6 +23,16 @@ int codePageForCharset(int charset)
         return 874;
     case 238:
         return 1250;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
     case 255:
         return 437;
     default:
@@ -65,6 +75,57 @@ QString decode8Bit(const QByteArray &bytes, int codePage)
         *d++ = QChar(b < 0x80 ? char16_t(b) : table[b - 0x80]);
     }
     return out;
+}
+
+namespace {
+
+int doubleByteSlot(int codePage)
+{
+    switch (codePage) {
+    case 932:
+        return 0;
+    case 936:
+        return 1;
+    case 949:
+        return 2;
+    case 950:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool isDoubleByte(int codePage)
+{
+    return doubleByteSlot(codePage) >= 0;
+}
+
+bool isLeadByte(int codePage, unsigned char b)
+{
+    if (codePage == 932)
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return isDoubleByte(codePage) && b >= 0x81 && b <= 0xFE;
+}
+
+void DoubleByteDecoder::append(int codePage, QByteArrayView bytes, QString &out)
+{
+    const int slot = doubleByteSlot(codePage);
+    if (slot < 0 || bytes.isEmpty())
+        return;
+    static const char *const names[] = {"windows-31j", "GBK", "windows-949", "Big5"};
+    QStringDecoder &decoder = m_decoders[slot];
+    if (!decoder.isValid())
+        decoder = QStringDecoder(names[slot], QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) {
+        out += QChar(QChar::ReplacementCharacter);
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size() + 2);
+    QChar *end = decoder.appendToBuffer(out.data() + at, bytes);
+    out.resize(end - out.constData());
 }
 
 } // namespace lrvzq::rtf

@@ -97,6 +97,12 @@ enum Word : int {
     W_nosupersub,
     W_up,
     W_dn,
+    W_af,
+    W_dbch,
+    W_loch,
+    W_hich,
+    W_rtlch,
+    W_ltrch,
     // paragraph
     W_pard,
     W_ql,
@@ -246,6 +252,12 @@ const WordEntry wordList[] = {
     {"nosupersub", W_nosupersub},
     {"up", W_up},
     {"dn", W_dn},
+    {"af", W_af},
+    {"dbch", W_dbch},
+    {"loch", W_loch},
+    {"hich", W_hich},
+    {"rtlch", W_rtlch},
+    {"ltrch", W_ltrch},
     {"pard", W_pard},
     {"ql", W_ql},
     {"qc", W_qc},
@@ -547,6 +559,8 @@ void Parser::controlSymbol()
     case '\\':
     case '{':
     case '}':
+        if (m_lead >= 0)
+            return appendByte(static_cast<unsigned char>(c)); // the trail of a double-byte pair
         appendChar(char16_t(c));
         return;
     case '~':
@@ -776,8 +790,11 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_pca:
         m_ansiCodePage = 850;
         return;
+    case W_mac:
+        m_ansiCodePage = 10000;
+        return;
     case W_ansicpg:
-        if (upperHalf(param))
+        if (upperHalf(param) || isDoubleByte(param))
             m_ansiCodePage = param;
         return;
     case W_deff:
@@ -912,13 +929,31 @@ bool Parser::applyCharWord(int id, bool hasParam, int param)
     case W_dn:
         c.vertical = param > 0 ? -1 : 0;
         break;
+    case W_af:
+        // \af names the font of the character class last named (\dbch, \loch, \rtlch, ...).
+        if (m_st.fontClass == W_dbch) {
+            m_st.doubleByteFont = param;
+            m_st.codePage = stateCodePage();
+        }
+        return true;
+    case W_dbch:
+    case W_loch:
+    case W_hich:
+        // Word marks the runs of East-Asian text with \dbch; they are in the \dbch font.
+        m_st.doubleByteRun = id == W_dbch;
+        m_st.codePage = stateCodePage();
+        [[fallthrough]];
+    case W_rtlch:
+    case W_ltrch:
+        m_st.fontClass = static_cast<unsigned char>(id);
+        return true;
     default:
         return false;
     }
     if (!(c == m_st.chr)) {
         flush();
         m_st.chr = c;
-        m_st.codePage = fontCodePage(c.font);
+        m_st.codePage = stateCodePage();
     }
     return true;
 }
@@ -1088,10 +1123,51 @@ int Parser::fontCodePage(int font) const
     return m_fontCodePages.value(font, 0);
 }
 
+int Parser::stateCodePage() const
+{
+    if (m_st.doubleByteRun && m_st.doubleByteFont >= 0) {
+        const int assoc = fontCodePage(m_st.doubleByteFont);
+        if (isDoubleByte(assoc))
+            return assoc;
+    }
+    return fontCodePage(m_st.chr.font);
+}
+
+int Parser::codePageNow() const
+{
+    const int cp = m_st.dest == Dest::FontTable ? fontCodePage(m_curFont) : m_st.codePage;
+    return cp ? cp : m_ansiCodePage;
+}
+
 const char16_t *Parser::table() const
 {
-    const char16_t *t = m_st.codePage ? upperHalf(m_st.codePage) : nullptr;
-    return t ? t : upperHalf(m_ansiCodePage);
+    const char16_t *t = upperHalf(codePageNow());
+    if (!t)
+        t = upperHalf(m_ansiCodePage);
+    return t ? t : upperHalf(1252);
+}
+
+// A character of an East-Asian code page is a lead and a trail byte; the trail may be ASCII and
+// may come after a control word that changed the format in between.
+void Parser::appendDoubleByte(int codePage, unsigned char b)
+{
+    m_decoded.resize(0);
+    if (m_lead >= 0) {
+        const char pair[2] = {char(m_lead), char(b)};
+        m_lead = -1;
+        m_doubleByte.append(m_leadCodePage, QByteArrayView(pair, 2), m_decoded);
+    } else if (isLeadByte(codePage, b)) {
+        m_lead = b;
+        m_leadCodePage = codePage;
+        return;
+    } else if (b < 0x80) {
+        return appendChar(char16_t(b));
+    } else {
+        const char single = char(b);
+        m_doubleByte.append(codePage, QByteArrayView(&single, 1), m_decoded);
+    }
+    for (const QChar c : std::as_const(m_decoded))
+        appendChar(c.unicode());
 }
 
 void Parser::textRun()
@@ -1156,7 +1232,7 @@ void Parser::textRun()
     }
     if (m_st.chr.hidden && m_st.dest == Dest::Text)
         return;
-    if (m_st.dest == Dest::Text) {
+    if (m_st.dest == Dest::Text && m_lead < 0) {
         // Most text is printable ASCII: take it in one piece.
         const char *q = p;
         while (q < m_p && static_cast<unsigned char>(*q) >= 0x20
@@ -1166,12 +1242,18 @@ void Parser::textRun()
         p = q;
     }
     const char16_t *t = table();
+    const int codePage = codePageNow();
+    const bool doubleByte = isDoubleByte(codePage);
     for (; p < m_p; ++p) {
         const auto b = static_cast<unsigned char>(*p);
-        if (m_st.dest == Dest::FontTable && b == ';') {
+        if (m_st.dest == Dest::FontTable && b == ';' && m_lead < 0) {
             addFont();
             if (m_cut)
                 return;
+            continue;
+        }
+        if (doubleByte || m_lead >= 0) {
+            appendDoubleByte(codePage, b);
             continue;
         }
         if (b < 0x20 && b != '\t')
@@ -1190,11 +1272,14 @@ void Parser::appendByte(unsigned char b)
         --m_skipChars;
         return;
     }
+    if (const int codePage = codePageNow(); m_lead >= 0 || isDoubleByte(codePage))
+        return appendDoubleByte(codePage, b);
     appendChar(b < 0x80 ? char16_t(b) : table()[b - 0x80]);
 }
 
 void Parser::appendChar(char16_t c)
 {
+    m_lead = -1; // a lead byte without its trail is dropped
     // Control characters and the document's own markers are no text.
     if ((c < 0x20 && c != u'\t') || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1)
         return;

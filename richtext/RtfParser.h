@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/RtfCodePages.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -134,7 +136,10 @@ private:
         ParaProps para;
         Dest dest = Dest::Text;
         unsigned char uc = 1;
-        int codePage = 0; // of the current font; 0 = document code page
+        int codePage = 0;            // of the current font; 0 = document code page
+        int doubleByteFont = -1;     // \dbch\af
+        bool doubleByteRun = false;  // \dbch: the text is in the \dbch font
+        unsigned char fontClass = 0; // which class \af is for
     };
 
     void groupStart();
@@ -158,6 +163,9 @@ private:
     void appendFontName(QChar c);
     void addFont();
     const char16_t *table() const;
+    int stateCodePage() const;
+    int codePageNow() const;
+    void appendDoubleByte(int codePage, unsigned char b);
     void setFontCodePage(int font, int codePage);
     int fontCodePage(int font) const;
 
@@ -172,6 +180,10 @@ private:
     bool m_star = false;
     bool m_done = false;
     int m_ansiCodePage = 1252;
+    int m_lead = -1; // lead byte of a double-byte character waiting for its trail
+    int m_leadCodePage = 0;
+    DoubleByteDecoder m_doubleByte;
+    QString m_decoded;
     QString m_run;
 
     int m_tablesVersion = 0;

@@ -188,6 +188,54 @@ TEST(RtfFixture, MetafileKeepsPlaceholderAndBytesThroughSave)
               img.property(RichText::ImageDataProperty).toByteArray());
 }
 
+struct EastAsian
+{
+    const char *file;
+    const char *paragraphs; // '\n' between paragraphs
+    const char *font;       // family of the first character
+};
+
+class RtfEastAsianFixture : public ::testing::TestWithParam<EastAsian>
+{
+};
+
+// Lead and trail bytes decode together, also when the trail is ASCII, a backslash or comes after
+// a control word, in the document's code page, a font's charset or a \dbch run.
+TEST_P(RtfEastAsianFixture, DoubleByteTextAndFontNamesDecode)
+{
+    Loaded in(GetParam().file);
+    EXPECT_EQ(in.paragraphs().join(u'\n'), QString::fromUtf8(GetParam().paragraphs));
+    EXPECT_EQ(charIn(in.doc, 0, 0).fontFamilies().toStringList().value(0),
+              QString::fromUtf8(GetParam().font));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, RtfEastAsianFixture,
+    ::testing::Values(EastAsian{"richedit_cp932.rtf", "日記 abc 表示 ｱ\n日記L", "ＭＳ Ｐゴシック"},
+                      EastAsian{"word_cp936.rtf", "Heute 日记 end\n中文", "Times New Roman"},
+                      EastAsian{"wordpad_cp949.rtf", "일기 diary 한국어", "굴림"},
+                      EastAsian{"libreoffice_cp950.rtf", "Heute 日記中文", "Liberation Sans"}),
+    [](const auto &info) {
+        return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString();
+    });
+
+TEST(RtfFixture, DoubleBytePairSplitByAControlWordTakesTheLaterFormat)
+{
+    Loaded in("richedit_cp932.rtf");
+    EXPECT_EQ(charIn(in.doc, 1, 1).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(charIn(in.doc, 1, 0).foreground().style(), Qt::NoBrush);
+    Loaded word("word_cp936.rtf");
+    EXPECT_EQ(charIn(word.doc, 1, 0).fontFamilies().toStringList().value(0),
+              QString::fromUtf8("宋体"));
+}
+
+TEST(RtfFixture, MacDocumentsAreMacRoman)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(RichText::loadBytes(&doc, "{\\rtf1\\mac\\deff0 Caf\\'8e \\'a5 \\'d2x\\'d3\\par}"));
+    EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Café • “x”"));
+}
+
 TEST(PlainBody, EightBitTextIsWindows1252OneParagraphPerLine)
 {
     const QByteArray body = "Zeile \xe4\x80\r\nzwei\rdrei\nvier";
