@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lrvzq {
 
@@ -16,17 +21,23 @@ QString NamedMutex::lockFilePath(const QString &name)
 }
 
 NamedMutex::NamedMutex(const QString &name)
-    : m_lock(std::make_unique<QLockFile>(lockFilePath(name)))
 {
-    m_lock->setStaleLockTime(0);
-    m_owns = m_lock->tryLock(0);
-    // QLockFile leaves the mode to the umask; with a shared fallback folder others could rewrite
-    // the holder's process id.
+    const QByteArray path = QFile::encodeName(lockFilePath(name));
+    // O_NOFOLLOW: in a shared fallback folder the name could be a link planted by someone else.
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
+    m_owns = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    // The creation mode is filtered by the umask; make it private whatever the umask says.
     if (m_owns)
-        QFile::setPermissions(lockFilePath(name), QFile::ReadOwner | QFile::WriteOwner);
+        ::fchmod(m_fd, S_IRUSR | S_IWUSR);
 }
 
-NamedMutex::~NamedMutex() = default;
+NamedMutex::~NamedMutex()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // drops the lock; the file stays for the next holder
+}
 
 bool NamedMutex::ownsLock() const
 {
@@ -35,13 +46,13 @@ bool NamedMutex::ownsLock() const
 
 bool NamedMutex::isHeld(const QString &name)
 {
-    QLockFile probe(lockFilePath(name));
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
+    const int fd = ::open(QFile::encodeName(lockFilePath(name)).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
         return false;
-    }
-    return probe.error() == QLockFile::LockFailedError;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 } // namespace lrvzq

@@ -2,14 +2,13 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace lrvzq {
 
 // A process-wide marker that tells other programs "this program runs". Held until destroyed or the
 // process ends; a second holder is not refused (acquiring never fails the program).
+//
+// An flock on a file in the runtime folder: the system drops it when the process ends, however it
+// ends, so there are no stale locks to recognise and nothing is synced to disk at start-up.
 class NamedMutex
 {
 public:
@@ -26,7 +25,7 @@ public:
     static QString lockFilePath(const QString &name);
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
     bool m_owns = false;
 };
 
