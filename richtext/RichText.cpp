@@ -296,6 +296,15 @@ QTextImageFormat makePlaceholderImageFormat(QTextDocument *doc, const QByteArray
     return f;
 }
 
+QTextImageFormat makeDrawnImageFormat(QTextDocument *doc, const QImage &shown,
+                                      const QByteArray &bytes, const QString &kind,
+                                      QSizeF displaySize, QSize sourceSize, bool resizable)
+{
+    QTextImageFormat f = registeredImage(doc, shown, bytes, kind, displaySize, resizable);
+    f.setProperty(ImageSourceSizeProperty, sourceSize);
+    return f;
+}
+
 QSize placeholderBitmapSize(QSizeF displaySize)
 {
     // Drawn scaled to the picture's display size; the bitmap itself stays small.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextFormat>
 
+class QImage;
 class QPainter;
 class QTextBlock;
 class QTextCursor;
@@ -76,6 +77,10 @@ QTextImageFormat makeImageFormat(QTextDocument *doc, const QByteArray &bytes, bo
 QTextImageFormat makePlaceholderImageFormat(QTextDocument *doc, const QByteArray &bytes,
                                             const QString &kind, QSizeF displaySize,
                                             QSize sourceSize, QSize bitmapSize = {});
+// The same with a bitmap drawn from those bytes (a rendered metafile) in place of the placeholder.
+QTextImageFormat makeDrawnImageFormat(QTextDocument *doc, const QImage &shown,
+                                      const QByteArray &bytes, const QString &kind,
+                                      QSizeF displaySize, QSize sourceSize, bool resizable);
 // The bitmap a placeholder of displaySize gets: at most 256 x 256 pixels.
 QSize placeholderBitmapSize(QSizeF displaySize);
 // Inserts a picture file's bytes at the cursor; false when Qt cannot read them.

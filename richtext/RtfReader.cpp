@@ -1,6 +1,7 @@
 #include "richtext/RtfReader.h"
 
 #include "richtext/BodyLimits.h"
+#include "richtext/Metafile.h"
 #include "richtext/RichText.h"
 #include "richtext/RtfParser.h"
 
@@ -59,13 +60,17 @@ QByteArray bmpFromDib(const QByteArray &dib)
     quint32 colors = u32(32);
     if (colors == 0 && bitCount <= 8)
         colors = 1u << bitCount;
-    const quint32 offset = 14 + qMin<quint32>(headerSize, 1024) + qMin<quint32>(colors, 256) * 4;
+    quint32 masks = 0; // BI_BITFIELDS after a 40-byte header: three colour masks
+    if (headerSize == 40 && u32(16) == 3)
+        masks = 12;
+    const quint32 offset
+        = 14 + qMin<quint32>(headerSize, 1024) + masks + qMin<quint32>(colors, 256) * 4;
+    // File header: "BM", file size, two reserved words (one 4-byte zero), offset of the bits.
     QByteArray bmp("BM");
     const quint32 fields[] = {quint32(14 + dib.size()), 0, offset};
     for (quint32 v : fields)
         for (int i = 0; i < 4; ++i)
             bmp.append(char((v >> (8 * i)) & 0xff));
-    bmp.remove(6, 2); // the two reserved words are 4 bytes, not 8
     return bmp + dib;
 }
 
@@ -282,11 +287,15 @@ private:
                 image.save(&out, "PNG");
                 f = RichText::makeImageFormat(m_doc, png, !pict.fixed, scaled(size, pict));
             }
+        } else if (RichText::isMetafileKind(pict.kind)) {
+            if (size.isEmpty())
+                size = metafileSize(pict);
+            f = drawnMetafile(pict, scaled(size, pict));
         }
         if (!f.name().isEmpty())
             return f;
-        if (size.isEmpty() && pict.kind.startsWith("wmetafile"))
-            size = QSizeF(pict.picw * 96.0 / 2540.0, pict.pich * 96.0 / 2540.0);
+        if (size.isEmpty() && RichText::isMetafileKind(pict.kind))
+            size = metafileSize(pict);
         if (size.isEmpty())
             size = QSizeF(qMin(pict.picw, 2000), qMin(pict.pich, 2000));
         // Placeholders draw from the same budget; past it they are only a few pixels each.
@@ -298,6 +307,34 @@ private:
         return RichText::makePlaceholderImageFormat(
             m_doc, pict.data, QString::fromLatin1(pict.kind), scaled(size, pict),
             QSize(pict.picw, pict.pich), bitmap);
+    }
+
+    // \picw/\pich of a metafile are in hundredths of a millimetre.
+    static QSizeF metafileSize(const rtf::Picture &pict)
+    {
+        return QSizeF(pict.picw * 96.0 / 2540.0, pict.pich * 96.0 / 2540.0);
+    }
+
+    // The metafile drawn at its display size (at most MaxMetafileSide a side, within the pixel
+    // budget); an empty format when it cannot be drawn.
+    QTextImageFormat drawnMetafile(const rtf::Picture &pict, QSizeF display)
+    {
+        if (display.isEmpty())
+            return {};
+        const qreal side = RichText::MaxMetafileSide;
+        QSizeF drawn = display;
+        if (drawn.width() > side || drawn.height() > side)
+            drawn = drawn.scaled(side, side, Qt::KeepAspectRatio);
+        const QSize bitmap = drawn.toSize().expandedTo(QSize(1, 1));
+        if (!affordable(bitmap))
+            return {};
+        const QImage image = RichText::renderMetafile(pict.data, pict.kind, bitmap);
+        if (image.isNull())
+            return {};
+        m_pixelBudget -= pixelsOf(bitmap);
+        return RichText::makeDrawnImageFormat(m_doc, image, pict.data,
+                                              QString::fromLatin1(pict.kind), display,
+                                              QSize(pict.picw, pict.pich), !pict.fixed);
     }
 
     QSize decodedSize(const QTextImageFormat &f) const
