@@ -1,0 +1,222 @@
+#include "online/WebRequest.h"
+
+#include "online/MultipartFormData.h"
+#include "online/OnlineState.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace lrvzq {
+
+namespace {
+
+constexpr long kConnectTimeoutMs = 45000;
+constexpr long kStallSeconds = 45;
+constexpr qint64 kMaxUploadFile = 10 * 1024 * 1024;
+
+// curl_global_init is not thread-safe; run it once before the first transfer.
+void initCurlOnce()
+{
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+struct Sink
+{
+    QByteArray *buffer = nullptr;
+    QIODevice *device = nullptr;
+    qint64 written = 0;
+    qint64 limit = 0;
+    bool tooLarge = false;
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<Sink *>(user);
+    const qint64 n = qint64(size * count);
+    if (sink->written + n > sink->limit) {
+        sink->tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    if (sink->buffer)
+        sink->buffer->append(data, n);
+    else if (sink->device->write(data, n) != n)
+        return 0;
+    sink->written += n;
+    return size_t(n);
+}
+
+int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    const auto *progress = static_cast<const DownloadProgress *>(user);
+    return (*progress)(qint64(now), qint64(total)) ? 0 : 1;
+}
+
+// A handle with the settings every transfer shares; freed with its owner.
+class Transfer
+{
+public:
+    Transfer(const WebClientSetup &setup, const QString &url, const char *protocols)
+    {
+        initCurlOnce();
+        m_curl = curl_easy_init();
+        if (!m_curl)
+            return;
+        m_url = url.toUtf8();
+        m_caFile = setup.settings.caFile.toUtf8();
+        curl_easy_setopt(m_curl, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        // No byte for 45 s ends the transfer, however long a large download takes as a whole.
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_caFile.isEmpty())
+            curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_caFile.constData());
+        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorText);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_sink);
+        // The proxy comes from https_proxy / no_proxy as libcurl reads them by itself.
+    }
+    ~Transfer()
+    {
+        curl_slist_free_all(m_headers);
+        curl_easy_cleanup(m_curl);
+    }
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+
+    CURL *handle() const { return m_curl; }
+    Sink &sink() { return m_sink; }
+    void addHeader(const QByteArray &line)
+    {
+        m_headers = curl_slist_append(m_headers, line.constData());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+    }
+
+    WebReply run()
+    {
+        WebReply reply;
+        if (!m_curl) {
+            reply.error = QStringLiteral("libcurl could not start a transfer");
+            return reply;
+        }
+        m_errorText[0] = '\0';
+        const CURLcode rc = curl_easy_perform(m_curl);
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        if (m_sink.tooLarge) {
+            reply.error = QStringLiteral("The answer is larger than %1 bytes.").arg(m_sink.limit);
+        } else if (rc != CURLE_OK) {
+            reply.error = QString::fromUtf8(m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
+        } else if (reply.status < 200 || reply.status >= 300) {
+            reply.error = QStringLiteral("HTTP status %1").arg(reply.status);
+        } else if (m_sink.written == 0) {
+            reply.error = QStringLiteral("The server's answer is empty.");
+        } else {
+            reply.ok = true;
+        }
+        return reply;
+    }
+
+private:
+    CURL *m_curl = nullptr;
+    QByteArray m_url;
+    QByteArray m_caFile;
+    curl_slist *m_headers = nullptr;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+    Sink m_sink;
+};
+
+} // namespace
+
+WebFields fieldsFromLines(const QStringList &lines)
+{
+    WebFields fields;
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            fields.append({line, QString()});
+        else
+            fields.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return fields;
+}
+
+QByteArray formEncode(const WebFields &fields)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+WebFields standardFields(const WebClientSetup &setup, int task)
+{
+    return {{QStringLiteral("key"), task == 8 ? QString() : setup.clientKey()},
+            {QStringLiteral("api"), QString::number(getApiVersion())},
+            {QStringLiteral("task"), QString::number(task)}};
+}
+
+WebReply performWebRequest(const WebClientSetup &setup, const WebRequest &request)
+{
+    Transfer transfer(setup, setup.settings.serviceUrl(), "https");
+    QByteArray answer;
+    transfer.sink() = Sink{&answer, nullptr, 0, kMaxAnswerBytes, false};
+    transfer.addHeader("CVCOM-SEC-MODE: " + setup.settings.secMode.toUtf8());
+    const WebFields fields = standardFields(setup, request.task) + request.fields;
+
+    QByteArray body;
+    if (request.form == WebRequest::FormEncoded) {
+        body = formEncode(fields);
+        transfer.addHeader("Content-Type: application/x-www-form-urlencoded");
+    } else {
+        MultipartFormData multipart;
+        for (const auto &[name, value] : fields)
+            multipart.addFormField(name, value);
+        if (request.form == WebRequest::MultipartWithFile) {
+            QFile file(request.filePath);
+            if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxUploadFile) {
+                WebReply reply;
+                reply.error
+                    = QStringLiteral("%1 cannot be read or is too large.").arg(request.filePath);
+                return reply;
+            }
+            multipart.addFile(request.fileField, request.filePath, QString(), file.readAll());
+        }
+        multipart.prepareStreamForDispatch();
+        body = multipart.body();
+        transfer.addHeader("Content-Type: " + multipart.requestContentType().toLatin1());
+    }
+    curl_easy_setopt(transfer.handle(), CURLOPT_POST, 1L);
+    curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    WebReply reply = transfer.run();
+    reply.body = answer;
+    return reply;
+}
+
+WebReply downloadUrl(const WebClientSetup &setup, const QString &url, QIODevice *target,
+                     qint64 maxBytes, const DownloadProgress &progress)
+{
+    Transfer transfer(setup, url, "http,https");
+    transfer.sink() = Sink{nullptr, target, 0, maxBytes, false};
+    curl_easy_setopt(transfer.handle(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(transfer.handle(), CURLOPT_MAXREDIRS, 5L);
+    if (progress) {
+        curl_easy_setopt(transfer.handle(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(transfer.handle(), CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(transfer.handle(), CURLOPT_XFERINFODATA, &progress);
+    }
+    return transfer.run();
+}
+
+} // namespace lrvzq
