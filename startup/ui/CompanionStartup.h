@@ -1,0 +1,18 @@
+#pragma once
+
+#include "startup/DirectorySet.h"
+#include "startup/Startup.h"
+
+#include <QStringList>
+
+namespace lrvzq {
+
+// The start-up the companion programs share with the diary, without splash and login: the key text
+// and code page of the installation, the folders of the three layouts (created when missing), the
+// last user's language file, the switches of the command line ("-lang_dev_mode", "-GER", "-ENG")
+// and the message catalogue. False, after telling the user, when no working directory can be
+// found.
+[[nodiscard]] bool startCompanion(const QStringList &arguments, DirectorySet *dirs,
+                                  CommandLineOptions *options = nullptr);
+
+} // namespace lrvzq

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "accounts/AccountCreation.h"
+#include "accounts/AccountStore.h"
+#include "cli/CommandLine.h"
+#include "entries/EntryBody.h"
+#include "entries/EntryStore.h"
+#include "importer_ext/DtbImport.h"
+#include "lang/LangContext.h"
+#include "tests/entries/EntryTestSupport.h"
+#include "tests/support/TempWorkdir.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace lrvzq::test {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The lrvzq tool in process.
+inline ToolRun runLrvzq(const QStringList &args, const QByteArray &input)
+{
+    QBuffer in;
+    in.setData(input);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    const int code
+        = cli::runCommandLine(QStringList{QStringLiteral("lrvzq")} + args, {&in, &out, &err});
+    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+}
+
+// A working directory with the account "anna" (password "Geheim1", question and answer), logged in.
+class DtbFixture : public ::testing::Test
+{
+protected:
+    TempWorkdir t;
+    QString workingdir;
+    LoggedInUser user;
+
+    void SetUp() override
+    {
+        workingdir = t.mkdir(QStringLiteral("work/"));
+        LangContext::reset();
+        LangContext::configure(t.mkdir(QStringLiteral("lang/")), workingdir);
+        NewAccount a;
+        a.name = QStringLiteral("anna");
+        a.password = QStringLiteral("Geheim1");
+        a.withQuestion = true;
+        a.question = QStringLiteral("Haustier?");
+        a.answer = QStringLiteral("Rex");
+        QString error;
+        ASSERT_EQ(createAccount(workingdir, a, &error), CreateAccountResult::Created)
+            << error.toStdString();
+        ASSERT_EQ(checkUserPassword(workingdir, a.name, a.password, user), LoginResult::Ok);
+    }
+    void TearDown() override { LangContext::reset(); }
+
+    EntryStore store() const { return EntryStore(user); }
+    static QString exportDir() { return QStringLiteral(LRVZQ_FIXTURES_DIR "importer_ext/export/"); }
+    dtbimport::Summary importFixture() const
+    {
+        QStringList names = dtbimport::listExportFiles(exportDir());
+        std::sort(names.begin(), names.end());
+        return dtbimport::importExportFiles(store(), exportDir(), names);
+    }
+    void expectVerifyPasses() const
+    {
+        const ToolRun r = runLrvzq(
+            {QStringLiteral("--workdir"), workingdir, "entry", "verify", "--user", "anna"},
+            "Geheim1\n");
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    }
+};
+
+} // namespace lrvzq::test
