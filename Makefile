@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 STAGE_DIR ?= $(BUILD_DIR)/bin
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PACKAGE_DIR ?= build-package
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan bench package clean
 
 all: build
 
@@ -37,5 +38,13 @@ bench: deps
 	cmake --build build-release -j $(JOBS)
 	for b in build-release/bin/lrvzq_*bench*; do $$b; done
 
+# The Debian package lorvenda-zq_VERSION_ARCH.deb in $(PACKAGE_DIR): a Release build of the programs
+# only, stripped, laid out by cmake/Install.cmake.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLRVZQ_BUILD_TESTS=OFF -DLRVZQ_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	rm -f $(PACKAGE_DIR)/lorvenda-zq_*.deb
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-release
+	rm -rf $(BUILD_DIR) build-asan build-release $(PACKAGE_DIR)

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-image-formats-plugins libqt6svg6 qt6-svg-dev libwmf-dev libemf2svg-dev
-  libxkbcommon-dev fonts-dejavu-core xvfb xauth poppler-utils
+  libxkbcommon-dev fonts-dejavu-core xvfb xauth x11-utils poppler-utils
   libarchive-dev 7zip p7zip-full libzip-dev zip unzip libzstd-dev
   libhunspell-dev hunspell-en-us hunspell-de-de libxml2-dev libcurl4-openssl-dev libssl-dev openssl
   libcpp-httplib-dev libsqlite3-dev lintian appstream
