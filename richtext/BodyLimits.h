@@ -23,6 +23,10 @@ inline constexpr int MaxParagraphs = 100000;
 // plain-text fast path (plainText) does not count them.
 inline constexpr int MaxTextRuns = 500000;
 inline constexpr int MaxPictures = 10000;
+// Tables: rows of all tables of one body; cells past the column limit join the last cell. Each
+// cell also counts as a paragraph and a text run.
+inline constexpr int MaxTableRows = 10000;
+inline constexpr int MaxTableColumns = 63;
 inline constexpr qint64 MaxPictureBytes = MaxBodyBytes / 2; // decoded \pict data of one body
 
 // Pictures beyond these stay as their bytes behind a placeholder (nothing is lost on saving).

@@ -70,6 +70,20 @@ enum Word : int {
     W_cell,
     W_nestcell,
     W_row,
+    W_nestrow,
+    W_nonesttables,
+    W_nesttableprops,
+    W_trowd,
+    W_cellx,
+    W_intbl,
+    W_itap,
+    W_trgaph,
+    W_trleft,
+    W_clbrdr,
+    W_trbrdr,
+    W_brdrstyle,
+    W_brdrnone,
+    W_brdrw,
     W_bin,
     // character
     W_plain,
@@ -225,7 +239,42 @@ const WordEntry wordList[] = {
     {"cell", W_cell},
     {"nestcell", W_nestcell},
     {"row", W_row},
-    {"nestrow", W_row},
+    {"nestrow", W_nestrow},
+    {"nonesttables", W_nonesttables},
+    {"nesttableprops", W_nesttableprops},
+    {"trowd", W_trowd},
+    {"cellx", W_cellx},
+    {"intbl", W_intbl},
+    {"itap", W_itap},
+    {"trgaph", W_trgaph},
+    {"trleft", W_trleft},
+    {"clbrdrt", W_clbrdr},
+    {"clbrdrl", W_clbrdr},
+    {"clbrdrb", W_clbrdr},
+    {"clbrdrr", W_clbrdr},
+    {"trbrdrt", W_trbrdr},
+    {"trbrdrl", W_trbrdr},
+    {"trbrdrb", W_trbrdr},
+    {"trbrdrr", W_trbrdr},
+    {"trbrdrh", W_trbrdr},
+    {"trbrdrv", W_trbrdr},
+    {"brdrs", W_brdrstyle},
+    {"brdrth", W_brdrstyle},
+    {"brdrsh", W_brdrstyle},
+    {"brdrdb", W_brdrstyle},
+    {"brdrdot", W_brdrstyle},
+    {"brdrdash", W_brdrstyle},
+    {"brdrdashsm", W_brdrstyle},
+    {"brdrdashd", W_brdrstyle},
+    {"brdrdashdd", W_brdrstyle},
+    {"brdrhair", W_brdrstyle},
+    {"brdrtriple", W_brdrstyle},
+    {"brdrwavy", W_brdrstyle},
+    {"brdrinset", W_brdrstyle},
+    {"brdroutset", W_brdrstyle},
+    {"brdrnone", W_brdrnone},
+    {"brdrtbl", W_brdrnone},
+    {"brdrw", W_brdrw},
     {"bin", W_bin},
     {"plain", W_plain},
     {"f", W_f},
@@ -448,6 +497,11 @@ void Parser::run()
         }
     }
     flush();
+    if (m_tableOpen) {
+        closeTable();
+        if (!m_sink)
+            m_run.append(u'\n'); // the empty paragraph the document keeps after a table
+    }
     if (m_sink)
         m_sink->finish(m_st.para, m_st.chr);
 }
@@ -506,7 +560,7 @@ void Parser::groupEnd()
     m_st = m_stack.back();
     m_stack.pop_back();
     if (inner.dest == Dest::Pict && m_st.dest != Dest::Pict) {
-        if (m_sink)
+        if (m_sink && enterContent())
             m_sink->picture(m_pict, m_st.chr);
     } else if (inner.dest == Dest::Pn && m_st.dest != Dest::Pn) {
         m_st.para.pnKind = inner.para.pnKind;
@@ -707,6 +761,15 @@ bool Parser::applyDestination(int id)
         return m_st.dest == Dest::Text;
     case W_shpinst:
         return m_st.dest == Dest::Background;
+    case W_nesttableprops:
+        // Holds a nested table's row end: its cells' line ends here.
+        if (m_st.dest != Dest::Text)
+            return false;
+        if (m_st.para.inTable)
+            endParagraph();
+        flush();
+        m_st.dest = Dest::Skip;
+        return true;
     case W_lrvzqfixed:
         if (m_st.dest != Dest::Pict)
             return false;
@@ -746,6 +809,7 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_listname:
     case W_objdata:
     case W_themedata:
+    case W_nonesttables: // plain-text stand-in of nested tables for old readers
         flush();
         m_st.dest = Dest::Skip;
         return;
@@ -815,14 +879,17 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_par:
     case W_page:
     case W_sect:
-    case W_row:
+    case W_nestrow: // a nested table's row: its cells become lines of the outer cell
         endParagraph();
         return;
+    case W_cell:
+        return endCell();
+    case W_row:
+        return endRow();
     case W_line:
         appendChar(0x2028);
         return;
     case W_tab:
-    case W_cell:
     case W_nestcell:
         appendChar(u'\t');
         return;
@@ -965,6 +1032,12 @@ bool Parser::applyParaWord(int id, bool hasParam, int param)
     case W_pard:
         p = ParaProps();
         return true;
+    case W_intbl:
+        p.inTable = true;
+        return true;
+    case W_itap:
+        p.inTable |= param > 0;
+        return true;
     case W_ql:
         p.align = 0;
         return true;
@@ -1042,6 +1115,35 @@ void Parser::applyTableWord(int id, bool hasParam, int param)
     case W_fcharset:
         if (m_st.dest == Dest::FontTable)
             setFontCodePage(m_curFont, codePageForCharset(param));
+        return;
+    case W_trowd:
+        m_row = TableRow();
+        m_borderTarget = false;
+        return;
+    case W_cellx:
+        if (m_row.cellRight.size() < RichText::MaxTableColumns)
+            m_row.cellRight.append(qBound(-31680, param, 31680));
+        m_borderTarget = false;
+        return;
+    case W_trgaph:
+        m_row.gap = qBound(0, param, 1440);
+        return;
+    case W_trleft:
+        m_row.left = qBound(-31680, param, 31680);
+        return;
+    case W_clbrdr:
+    case W_trbrdr:
+        m_borderTarget = true;
+        return;
+    case W_brdrstyle:
+        if (m_borderTarget)
+            m_row.borderTwips = qMax(m_row.borderTwips, 1);
+        return;
+    case W_brdrnone:
+        return;
+    case W_brdrw:
+        if (m_borderTarget && m_row.borderTwips > 0)
+            m_row.borderTwips = qMax(m_row.borderTwips, qBound(1, param, 255));
         return;
     case W_red:
         m_red = param & 0xff;
@@ -1232,6 +1334,8 @@ void Parser::textRun()
     }
     if (m_st.chr.hidden && m_st.dest == Dest::Text)
         return;
+    if (!m_sink && p < m_p && !enterContent()) // the sink path does this when it hands text on
+        return;
     if (m_st.dest == Dest::Text && m_lead < 0) {
         // Most text is printable ASCII: take it in one piece.
         const char *q = p;
@@ -1287,8 +1391,11 @@ void Parser::appendChar(char16_t c)
         c = 0x2028;
     switch (m_st.dest) {
     case Dest::Text:
-        if (!m_st.chr.hidden)
-            m_run.append(QChar(c));
+        if (m_st.chr.hidden)
+            return;
+        if (!m_sink && !enterContent())
+            return;
+        m_run.append(QChar(c));
         return;
     case Dest::FontTable:
         if (c != u';')
@@ -1307,6 +1414,8 @@ void Parser::flush()
     if (m_runs == RichText::MaxTextRuns)
         return stopAtLimit();
     ++m_runs;
+    if (!enterContent())
+        return;
     m_sink->text(m_run, m_st.chr);
     m_run.resize(0); // keeps the capacity
 }
@@ -1319,11 +1428,95 @@ void Parser::endParagraph()
         return stopAtLimit();
     ++m_paragraphs;
     if (!m_sink) {
-        m_run.append(u'\n');
+        if (enterContent())
+            m_run.append(u'\n');
         return;
     }
     flush();
+    if (m_cut || !enterContent())
+        return;
     m_sink->paragraphEnd(m_st.para, m_st.chr);
+}
+
+// Opens or closes the table around what comes next, as the paragraph's \intbl says; false when
+// a limit stops the read.
+bool Parser::enterContent()
+{
+    if (m_st.dest != Dest::Text)
+        return true;
+    if (m_st.para.inTable) {
+        if (m_rowOpen)
+            return true;
+        // A table also costs the paragraph the document keeps after it.
+        if (m_tableRows == RichText::MaxTableRows
+            || (!m_tableOpen && m_paragraphs == RichText::MaxParagraphs)) {
+            stopAtLimit();
+            return false;
+        }
+        ++m_tableRows;
+        if (!m_tableOpen)
+            ++m_paragraphs;
+        m_rowOpen = true;
+        if (!m_sink) {
+            // The document keeps an empty paragraph before a table at its very start.
+            if (!m_tableOpen && m_run.isEmpty())
+                m_run.append(u'\n');
+        } else {
+            m_sink->tableRowStart(m_row);
+        }
+        m_tableOpen = true;
+        return true;
+    }
+    closeTable();
+    return true;
+}
+
+void Parser::closeTable()
+{
+    if (m_rowOpen && m_sink)
+        m_sink->tableRowEnd(m_row);
+    m_rowOpen = false;
+    if (m_tableOpen && m_sink)
+        m_sink->tableEnd();
+    m_tableOpen = false;
+}
+
+// \cell: the cell's last paragraph ends; a cell costs a paragraph and a text run of its own.
+void Parser::endCell()
+{
+    if (m_st.dest != Dest::Text)
+        return;
+    flush();
+    if (m_cut)
+        return;
+    if (!m_st.para.inTable && !m_rowOpen)
+        return appendChar(u'\t'); // outside a table, as a tab
+    // Each cell is a paragraph of the document.
+    if (m_paragraphs == RichText::MaxParagraphs)
+        return stopAtLimit();
+    ++m_paragraphs;
+    if (!m_sink) {
+        if (enterContent())
+            m_run.append(u'\n');
+        return;
+    }
+    if (m_runs == RichText::MaxTextRuns)
+        return stopAtLimit();
+    ++m_runs;
+    if (enterContent())
+        m_sink->tableCellEnd(m_st.para, m_st.chr);
+}
+
+void Parser::endRow()
+{
+    if (m_st.dest != Dest::Text)
+        return;
+    if (!m_rowOpen && !m_st.para.inTable)
+        return endParagraph(); // outside a table, as a paragraph
+    flush();
+    if (m_rowOpen && m_sink)
+        m_sink->tableRowEnd(m_row);
+    m_rowOpen = false;
 }
 
 void Parser::addFont()

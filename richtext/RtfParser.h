@@ -50,6 +50,16 @@ struct ParaProps
     ListKind pnKind = ListKind::None;           // legacy \pn numbering
     int pnLevel = 0;
     int pnStart = 1;
+    bool inTable = false; // \intbl; nested tables are read as lines of the outer cell
+};
+
+// A table row's definition (\trowd ... \cellx), in twips.
+struct TableRow
+{
+    QList<int> cellRight; // right edge of each cell, from the \trleft origin
+    int left = 0;         // \trleft
+    int gap = 0;          // \trgaph: half the space between cells
+    int borderTwips = 0;  // widest border any cell or the row has; 0 = none
 };
 
 struct Picture
@@ -85,6 +95,16 @@ public:
     virtual void text(QStringView s, const CharProps &props) = 0;
     virtual void paragraphEnd(const ParaProps &para, const CharProps &props) = 0;
     virtual void picture(const Picture &, const CharProps &) {}
+    // Tables: a row starts before its first content; each \cell ends a cell's last paragraph;
+    // tableRowEnd comes at \row with the row's definition as it stands then; tableEnd before the
+    // first content outside the table.
+    virtual void tableRowStart(const TableRow &) {}
+    virtual void tableCellEnd(const ParaProps &para, const CharProps &props)
+    {
+        paragraphEnd(para, props);
+    }
+    virtual void tableRowEnd(const TableRow &) {}
+    virtual void tableEnd() {}
     virtual void finish(const ParaProps &, const CharProps &) {}
 };
 
@@ -160,6 +180,10 @@ private:
     void flush();
     void endParagraph();
     void stopAtLimit();
+    bool enterContent();
+    void closeTable();
+    void endCell();
+    void endRow();
     void appendFontName(QChar c);
     void addFont();
     const char16_t *table() const;
@@ -211,6 +235,11 @@ private:
     int m_pictures = 0;
     qint64 m_pictureBytes = 0;
     bool m_cut = false;
+    TableRow m_row;
+    bool m_borderTarget = false; // a \clbrdr or \trbrdr waits for its border style
+    bool m_rowOpen = false;
+    bool m_tableOpen = false;
+    int m_tableRows = 0;
 };
 
 } // namespace lrvzq::rtf

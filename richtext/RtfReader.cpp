@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace lrvzq {
@@ -117,6 +118,64 @@ public:
         m_contentInBlock = true;
     }
 
+    void tableRowStart(const rtf::TableRow &row) override
+    {
+        flushRun();
+        const int columns = qBound(1, int(row.cellRight.size()), RichText::MaxTableColumns);
+        if (!m_table) {
+            // After a finished paragraph the table follows it; otherwise it splits the paragraph.
+            m_table = m_cursor.insertTable(1, columns, tableFormat(row, columns));
+            m_tableRow = 0;
+        } else {
+            // Qt rebuilds a table's cell grid after each change of its rows: rows are added in
+            // growing steps and those left over removed at the table's end.
+            if (++m_tableRow >= m_table->rows())
+                m_table->appendRows(qBound(1, m_table->rows(), 1024));
+            if (columns > m_table->columns())
+                m_table->appendColumns(columns - m_table->columns());
+        }
+        m_tableColumn = 0;
+        enterCell();
+    }
+
+    void tableCellEnd(const ParaProps &para, const CharProps &props) override
+    {
+        flushRun();
+        ensureBlock();
+        if (!m_table)
+            return paragraphEnd(para, props);
+        applyParagraph(para, props);
+        m_pending = false;
+        if (++m_tableColumn < m_table->columns())
+            enterCell();
+        // else: a column is added when a further cell of this row has content
+    }
+
+    void tableRowEnd(const rtf::TableRow &row) override
+    {
+        flushRun();
+        // Setting a table's format lays the whole table out again: only when it changes.
+        if (!m_table || row.cellRight.isEmpty())
+            return;
+        const QTextTableFormat f = tableFormat(row, m_table->columns());
+        if (f != m_table->format())
+            m_table->setFormat(f);
+    }
+
+    void tableEnd() override
+    {
+        flushRun();
+        if (!m_table)
+            return;
+        if (m_tableRow + 1 < m_table->rows())
+            m_table->removeRows(m_tableRow + 1, m_table->rows() - m_tableRow - 1);
+        m_cursor.setPosition(m_table->lastPosition() + 1); // the paragraph after the table
+        m_table = nullptr;
+        m_pending = false;
+        m_contentInBlock = false;
+        m_lastList = nullptr;
+    }
+
     void finish(const ParaProps &para, const CharProps &props) override
     {
         flushRun();
@@ -127,8 +186,55 @@ public:
     }
 
 private:
+    void enterCell()
+    {
+        m_cursor.setPosition(m_table->cellAt(m_tableRow, m_tableColumn).firstPosition());
+        m_pending = false;
+        m_contentInBlock = false;
+        m_lastList = nullptr;
+    }
+
+    // Column widths from the \cellx edges, borders and the space between cells.
+    static QTextTableFormat tableFormat(const rtf::TableRow &row, int columns)
+    {
+        QTextTableFormat f;
+        f.setCellSpacing(0);
+        f.setCellPadding(row.gap / TwipsPerPixel);
+        f.setBorderCollapse(true);
+        f.setBorder(row.borderTwips > 0 ? qMax(1.0, row.borderTwips / TwipsPerPixel) : 0);
+        f.setBorderStyle(row.borderTwips > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                             : QTextFrameFormat::BorderStyle_None);
+        f.setBorderBrush(QColor(Qt::black));
+        QList<QTextLength> widths;
+        int left = row.left;
+        for (int i = 0; i < columns; ++i) {
+            if (i < row.cellRight.size()) {
+                const int right = row.cellRight.at(i);
+                widths << QTextLength(QTextLength::FixedLength,
+                                      qMax(1, right - left) / TwipsPerPixel);
+                left = right;
+            } else {
+                widths << QTextLength();
+            }
+        }
+        f.setColumnWidthConstraints(widths);
+        f.setAlignment(Qt::AlignLeft);
+        return f;
+    }
+
     void ensureBlock()
     {
+        if (m_table && m_tableColumn >= m_table->columns()) {
+            if (m_table->columns() < RichText::MaxTableColumns) {
+                m_table->appendColumns(1);
+                enterCell();
+            } else {
+                // Past the last column the text goes on in the last cell.
+                m_tableColumn = m_table->columns() - 1;
+                m_cursor.setPosition(m_table->cellAt(m_tableRow, m_tableColumn).lastPosition());
+                m_pending = true;
+            }
+        }
         if (!m_pending)
             return;
         m_pending = false;
@@ -374,6 +480,9 @@ private:
     QList<std::pair<CharProps, QTextCharFormat>> m_formats;
     int m_formatsVersion = -1;
     QHash<qint64, QTextList *> m_wordLists;
+    QTextTable *m_table = nullptr;
+    int m_tableRow = 0;
+    int m_tableColumn = 0;
     QTextList *m_lastList = nullptr;
     qint64 m_lastKey = 0;
     qint64 m_pixelBudget = RichText::MaxTotalPicturePixels;

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 namespace lrvzq {
@@ -86,8 +87,14 @@ public:
         m_out += "\\viewkind4";
         writeBackground();
         m_out += '\n';
-        for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+            if (QTextTable *table = QTextCursor(b).currentTable()) {
+                writeTable(table);
+                b = m_doc.findBlock(table->lastPosition());
+                continue;
+            }
             writeBlock(b);
+        }
         m_out += "}\n";
         return m_out;
     }
@@ -214,9 +221,70 @@ private:
                    "{\\sp{\\sn fBackground}{\\sv 1}}}}}";
     }
 
-    void writeBlock(const QTextBlock &b)
+    // A row as Word and LibreOffice read it: \trowd with each cell's right edge, the cells'
+    // paragraphs marked \intbl, each cell closed by \cell and the row by \row.
+    void writeTable(QTextTable *table)
     {
-        m_out += "\\pard";
+        const QTextTableFormat f = table->format();
+        const QList<int> rights = cellRights(f, table->columns());
+        QByteArray row = "\\trowd\\trgaph" + num(twips(f.cellPadding())) + "\\trleft0";
+        const bool bordered
+            = f.border() > 0 && f.borderStyle() != QTextFrameFormat::BorderStyle_None;
+        QByteArray border;
+        if (bordered) {
+            const QByteArray width = "\\brdrs\\brdrw" + num(qBound(1, twips(f.border()), 255));
+            border = "\\clbrdrt" + width + "\\clbrdrl" + width + "\\clbrdrb" + width + "\\clbrdrr"
+                     + width;
+        }
+        for (int right : rights)
+            row += border + "\\cellx" + num(right);
+        for (int r = 0; r < table->rows(); ++r) {
+            m_out += row + '\n';
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c) {
+                    m_out += "\\pard\\intbl\\cell\n"; // covered by a merged cell
+                    continue;
+                }
+                QTextBlock b = m_doc.findBlock(cell.firstPosition());
+                const int last = cell.lastPosition();
+                for (;;) {
+                    const QTextBlock next = b.next();
+                    const bool end = !next.isValid() || next.position() > last;
+                    writeBlock(b, true, end ? "\\cell\n" : "\\par\n");
+                    if (end)
+                        break;
+                    b = next;
+                }
+            }
+            m_out += "\\row\n";
+        }
+    }
+
+    // Right edges of the columns in twips: fixed widths as they are, percentages of a page's
+    // text width, the rest shared out equally.
+    static QList<int> cellRights(const QTextTableFormat &f, int columns)
+    {
+        constexpr int TextWidth = 9000;
+        const QList<QTextLength> widths = f.columnWidthConstraints();
+        QList<int> rights;
+        int right = 0;
+        for (int c = 0; c < columns; ++c) {
+            const QTextLength w = widths.value(c);
+            int twipsWide = TextWidth / qMax(1, columns);
+            if (w.type() == QTextLength::FixedLength)
+                twipsWide = twips(w.rawValue());
+            else if (w.type() == QTextLength::PercentageLength)
+                twipsWide = qRound(TextWidth * w.rawValue() / 100.0);
+            right += qMax(1, twipsWide);
+            rights << right;
+        }
+        return rights;
+    }
+
+    void writeBlock(const QTextBlock &b, bool inTable = false, const char *end = "\\par\n")
+    {
+        m_out += inTable ? "\\pard\\intbl" : "\\pard";
         const QTextBlockFormat bf = b.blockFormat();
         if (const QTextList *list = b.textList())
             writeListParagraph(b, list);
@@ -256,7 +324,7 @@ private:
         }
         if (empty)
             writeCharFormat(b.charFormat());
-        m_out += "\\par\n";
+        m_out += end;
     }
 
     void writeListParagraph(const QTextBlock &b, const QTextList *list)

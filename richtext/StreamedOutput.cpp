@@ -52,6 +52,12 @@ public:
         payBreak();
         m_breakOwed = true;
     }
+    void tableRowStart(const rtf::TableRow &) override
+    {
+        // As the document, which keeps an empty paragraph before a table at its start.
+        if (m_last.isNull() && !m_breakOwed)
+            out(u"\n");
+    }
     void finish(const rtf::ParaProps &, const rtf::CharProps &) override
     {
         if (m_last != u'\n')

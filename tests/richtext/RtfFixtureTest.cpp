@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 using namespace lrvzq;
 
@@ -235,6 +236,82 @@ TEST(RtfFixture, MacDocumentsAreMacRoman)
     ASSERT_TRUE(RichText::loadBytes(&doc, "{\\rtf1\\mac\\deff0 Caf\\'8e \\'a5 \\'d2x\\'d3\\par}"));
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8("Café • “x”"));
 }
+
+struct TableFixture
+{
+    const char *file;
+    int rows;
+    int columns;
+    const char *cells; // row by row, cells separated by '|', paragraphs in a cell by '/'
+    double firstWidth; // pixels
+    bool bordered;
+    const char *before; // first paragraph of the document
+    const char *after;  // the paragraph after the table
+    int formatted;      // the cell whose first character is bold, italic and aligned
+    Qt::Alignment align;
+};
+
+QTextTable *firstTable(const QTextDocument &doc)
+{
+    for (QTextFrame *frame : doc.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            return table;
+    return nullptr;
+}
+
+QString cellText(const QTextDocument &doc, const QTextTableCell &cell)
+{
+    QStringList blocks;
+    for (QTextBlock b = doc.findBlock(cell.firstPosition());
+         b.isValid() && b.position() <= cell.lastPosition(); b = b.next())
+        blocks << b.text();
+    return blocks.join(u'/');
+}
+
+class RtfTableFixture : public ::testing::TestWithParam<TableFixture>
+{
+};
+
+TEST_P(RtfTableFixture, RowsCellsWidthsAndBordersBecomeATable)
+{
+    const TableFixture &t = GetParam();
+    Loaded in(t.file);
+    const QTextTable *table = firstTable(in.doc);
+    ASSERT_NE(table, nullptr) << "not tab-separated paragraphs";
+    ASSERT_EQ(table->rows(), t.rows);
+    ASSERT_EQ(table->columns(), t.columns);
+    QStringList cells;
+    for (int r = 0; r < t.rows; ++r)
+        for (int c = 0; c < t.columns; ++c)
+            cells << cellText(in.doc, table->cellAt(r, c));
+    EXPECT_EQ(cells.join(u'|'), QString::fromUtf8(t.cells));
+    const QTextTableFormat f = table->format();
+    ASSERT_EQ(f.columnWidthConstraints().size(), t.columns);
+    EXPECT_NEAR(f.columnWidthConstraints().at(0).rawValue(), t.firstWidth, 0.01);
+    EXPECT_EQ(f.border() > 0, t.bordered);
+    EXPECT_EQ(in.doc.firstBlock().text(), QString::fromUtf8(t.before));
+    EXPECT_EQ(in.doc.findBlock(table->lastPosition() + 1).text(), QString::fromUtf8(t.after));
+
+    const QTextTableCell cell = table->cellAt(t.formatted / t.columns, t.formatted % t.columns);
+    const QTextCharFormat first = RichText::charFormatAt(&in.doc, cell.firstPosition());
+    EXPECT_TRUE(first.fontWeight() == QFont::Bold || first.fontItalic());
+    EXPECT_EQ(in.doc.findBlock(cell.firstPosition()).blockFormat().alignment()
+                  & Qt::AlignHorizontal_Mask,
+              t.align);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RtfTableFixture,
+    ::testing::Values(TableFixture{"richedit_table.rtf", 2, 2, "Datum|Wetter|Montag|Regen/und Wind",
+                                   103.2, true, "Vorher", "Nachher", 0,
+                                   Qt::AlignLeft | Qt::AlignAbsolute},
+                      TableFixture{"word_table.rtf", 2, 2, "eins|zwei|drei/vier|innen1\tinnen2\t/",
+                                   204.6667, false, "Tabelle:", "", 1, Qt::AlignHCenter},
+                      TableFixture{"libreoffice_table.rtf", 1, 2, "A1|B1", 321.2667, true, "",
+                                   "Danach", 1, Qt::AlignRight | Qt::AlignAbsolute}),
+    [](const auto &info) {
+        return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString();
+    });
 
 TEST(PlainBody, EightBitTextIsWindows1252OneParagraphPerLine)
 {

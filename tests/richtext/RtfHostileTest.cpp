@@ -83,6 +83,18 @@ QByteArray hugePngPicture()
            + pngClaiming(20000, 20000).toHex() + "}b}";
 }
 
+// One row of 1000 cells: the table stops at its column limit, the rest joins the last cell.
+QByteArray manyCells()
+{
+    QByteArray b("{\\rtf1\\trowd");
+    for (int i = 1; i <= 1000; ++i)
+        b += "\\cellx" + QByteArray::number(i * 10);
+    b += "\\pard\\intbl";
+    for (int i = 0; i < 1000; ++i)
+        b += "c" + QByteArray::number(i) + "\\cell ";
+    return b + "\\row}";
+}
+
 std::vector<Hostile> cases()
 {
     return {
@@ -115,6 +127,15 @@ std::vector<Hostile> cases()
         {"binaryGarbage", garbage(), nullptr},
         {"manyListsAndParagraphs", manyLists(), nullptr},
         {"hugePictureDimensions", hugePngPicture(), "a\uFFFCb"},
+        {"rowWithoutTable", "{\\rtf1 a\\row b}", "a\nb"},
+        {"cellWithoutTable", "{\\rtf1 a\\par b\\cell c\\cell\\row d}", "a\nb\tc\t\nd"},
+        {"tableWordsOutsideTheText",
+         "{\\rtf1{\\fonttbl{\\f0\\trowd\\cellx9 A\\cell;}}{\\*\\nesttableprops\\cell}x}", "x"},
+        {"hugeCellEdges",
+         "{\\rtf1\\trowd\\trleft99999999999\\cellx-99999999999\\cellx2147483647"
+         "\\trgaph-5\\brdrs\\brdrw99999\\pard\\intbl a\\cell b\\cell\\row}",
+         "\na\nb\n"},
+        {"moreCellsThanColumns", manyCells(), nullptr},
     };
 }
 
@@ -273,6 +294,18 @@ const OverLimit overLimits[] = {
                          " after}");
      },
      true, false, true},
+    {"tableRows",
+     [] {
+         return repeated("{\\rtf1 before\\par", "\\trowd\\cellx100\\pard\\intbl x\\cell\\row",
+                         RichText::MaxTableRows + 1, "\\pard after}");
+     },
+     true, false},
+    {"tableCells",
+     [] {
+         return repeated("{\\rtf1 before\\par\\trowd\\cellx100\\pard\\intbl ", "x\\cell ",
+                         RichText::MaxParagraphs, "\\row\\pard after}");
+     },
+     true, false},
     {"pngClaimsGigapixels",
      [] {
          return "{\\rtf1 before\\par{\\pict\\pngblip " + pngClaiming(20000, 20000).toHex()

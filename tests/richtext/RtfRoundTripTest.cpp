@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <functional>
 
@@ -138,6 +139,55 @@ RoundTrip imageCase(const char *name, const char *format, const char *kind)
         }};
 }
 
+// intro, a 2 x 2 table with widths, border and padding (a cell of two paragraphs, one bold),
+// then a closing paragraph.
+void buildTable(QTextCursor &c, bool withFormat)
+{
+    c.insertText(QStringLiteral("intro"));
+    QTextTableFormat f;
+    if (withFormat) {
+        f.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                     QTextLength(QTextLength::FixedLength, 150)});
+        f.setBorder(1);
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setCellPadding(5);
+    } else {
+        f.setBorder(0);
+    }
+    QTextTable *table = c.insertTable(2, 2, f);
+    c.insertText(QStringLiteral("a"));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("b"), bold);
+    QTextCursor c2 = table->cellAt(1, 0).firstCursorPosition();
+    c2.insertText(QStringLiteral("c1"));
+    c2.insertBlock();
+    c2.insertText(QStringLiteral("c2"));
+    c.setPosition(table->lastPosition() + 1);
+    c.insertText(QStringLiteral("end"));
+}
+
+void checkTable(const QTextDocument &doc, bool withFormat)
+{
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : doc.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 2);
+    ASSERT_EQ(table->columns(), 2);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("intro\na\nb\nc1\nc2\n\nend"));
+    EXPECT_EQ(charAt(doc, table->cellAt(0, 1).firstPosition()).fontWeight(), QFont::Bold);
+    EXPECT_NE(charAt(doc, table->cellAt(0, 0).firstPosition()).fontWeight(), QFont::Bold);
+    const QTextTableFormat f = table->format();
+    const QList<QTextLength> widths = f.columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_EQ(widths[0].type(), QTextLength::FixedLength);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), withFormat ? 100 : 300);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), withFormat ? 150 : 300);
+    EXPECT_DOUBLE_EQ(f.border(), withFormat ? 1 : 0);
+    EXPECT_DOUBLE_EQ(f.cellPadding(), withFormat ? 5 : 0);
+}
+
 std::vector<RoundTrip> cases()
 {
     return {
@@ -252,6 +302,10 @@ std::vector<RoundTrip> cases()
          [](const QTextDocument &doc) {
              EXPECT_EQ(RichText::pageColor(&doc), QColor(250, 240, 200));
          }},
+        {"table", [](QTextCursor &c) { buildTable(c, true); },
+         [](const QTextDocument &doc) { checkTable(doc, true); }},
+        {"tableWithoutWidths", [](QTextCursor &c) { buildTable(c, false); },
+         [](const QTextDocument &doc) { checkTable(doc, false); }},
         {"indents",
          [](QTextCursor &c) {
              QTextBlockFormat bf;
