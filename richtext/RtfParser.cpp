@@ -1420,18 +1420,28 @@ void Parser::flush()
     m_run.resize(0); // keeps the capacity
 }
 
+// Counts a paragraph against the limit; the text-only path ends it here. True when the sink
+// is to get it.
+bool Parser::countParagraph()
+{
+    if (m_paragraphs == RichText::MaxParagraphs) {
+        stopAtLimit();
+        return false;
+    }
+    ++m_paragraphs;
+    if (m_sink)
+        return true;
+    if (enterContent())
+        m_run.append(u'\n');
+    return false;
+}
+
 void Parser::endParagraph()
 {
     if (m_st.dest != Dest::Text)
         return;
-    if (m_paragraphs == RichText::MaxParagraphs)
-        return stopAtLimit();
-    ++m_paragraphs;
-    if (!m_sink) {
-        if (enterContent())
-            m_run.append(u'\n');
+    if (!countParagraph())
         return;
-    }
     flush();
     if (m_cut || !enterContent())
         return;
@@ -1492,14 +1502,8 @@ void Parser::endCell()
     if (!m_st.para.inTable && !m_rowOpen)
         return appendChar(u'\t'); // outside a table, as a tab
     // Each cell is a paragraph of the document.
-    if (m_paragraphs == RichText::MaxParagraphs)
-        return stopAtLimit();
-    ++m_paragraphs;
-    if (!m_sink) {
-        if (enterContent())
-            m_run.append(u'\n');
+    if (!countParagraph())
         return;
-    }
     if (m_runs == RichText::MaxTextRuns)
         return stopAtLimit();
     ++m_runs;

@@ -180,6 +180,7 @@ private:
     void flush();
     void endParagraph();
     void stopAtLimit();
+    bool countParagraph();
     bool enterContent();
     void closeTable();
     void endCell();
