@@ -119,7 +119,7 @@ void Tmain1::buildUi()
         m_stepTitle[i] = new QLabel(bar);
         QFont bold = m_stepTitle[i]->font();
         bold.setBold(true);
-        bold.setPointSizeF(bold.pointSizeF() * (i == 0 ? 1.3 : 1.0));
+        bold.setPointSizeF(bold.pointSizeF() * 1.2);
         m_stepTitle[i]->setFont(bold);
         m_stepDescr[i] = new QLabel(bar);
         m_stepDescr[i]->setWordWrap(true);

@@ -18,6 +18,9 @@
 #include "attachments/ui/Twaitcopy1.h"
 #include "document/AccountUseCases.h"
 #include "editing/ui/FindDialog.h"
+#include "importer/ui/TenterPW1.h"
+#include "importer/ui/Tmain1.h"
+#include "importer_ext/ui/Tmain1.h"
 #include "mainwindow/InfoWindows.h"
 #include "mainwindow/SaveDialogs.h"
 #include "mainwindow/Tmain1.h"
@@ -366,6 +369,9 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              main.document().dirs().userdir = userDir();
              showOnce(main);
          }},
+        {"import wizard", shown<importext::Tmain1>(DirectorySet{}, nullptr)},
+        {"predecessor importer", shown<legacy::Tmain1>(DirectorySet{}, nullptr)},
+        {"archive password prompt", shown<legacy::TenterPW1>(QString(), QString(), nullptr)},
     };
     return table;
 }
