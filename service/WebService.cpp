@@ -364,10 +364,13 @@ ServiceAnswer WebService::downloadList(const ServiceRequest &request, bool langu
             std::string head(kHeaderBytes, '\0');
             in.read(head.data(), std::streamsize(head.size()));
             head.resize(size_t(in.gcount()));
-            info.try_emplace("langname", languageHeader(head, "name"));
-            info.try_emplace("author", languageHeader(head, "author"));
-            info.try_emplace("version", languageHeader(head, "ver"));
-            info.try_emplace("www", languageHeader(head, "url"));
+            const std::pair<const char *, const char *> headers[]
+                = {{"langname", "name"}, {"author", "author"}, {"version", "ver"}, {"www", "url"}};
+            for (const auto &[field, ident] : headers) {
+                const std::string value = languageHeader(head, ident);
+                if (!value.empty())
+                    info.try_emplace(field, value);
+            }
         }
         info.try_emplace("langname", code);
         info.try_emplace("langcode", code);

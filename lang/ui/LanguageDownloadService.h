@@ -27,4 +27,8 @@ public:
         = 0;
 };
 
+// The service the language dialog uses when it is given none; the online part sets it at start.
+void setDefaultLanguageDownloadService(LanguageDownloadService *service);
+LanguageDownloadService *defaultLanguageDownloadService();
+
 } // namespace lrvzq

@@ -49,11 +49,23 @@ QLabel *pictureLabel(const QString &file)
     return label;
 }
 
+LanguageDownloadService *g_defaultDownloads = nullptr;
+
 } // namespace
+
+void setDefaultLanguageDownloadService(LanguageDownloadService *service)
+{
+    g_defaultDownloads = service;
+}
+
+LanguageDownloadService *defaultLanguageDownloadService()
+{
+    return g_defaultDownloads;
+}
 
 TaddLangs1::TaddLangs1(QWidget *parent, const QString &picdir, LanguageDownloadService *downloads)
     : QDialog(parent)
-    , m_downloads(downloads)
+    , m_downloads(downloads ? downloads : g_defaultDownloads)
 {
     setObjectName(QStringLiteral("TaddLangs1"));
     buildUi(picdir);

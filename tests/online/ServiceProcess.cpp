@@ -3,6 +3,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace lrvzq::test {
 
@@ -121,6 +124,27 @@ QByteArray ServiceProcess::log()
 {
     m_log += m_process.readAllStandardError();
     return m_log;
+}
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> g_folder;
+std::unique_ptr<ServiceProcess> g_service;
+
+} // namespace
+
+ServiceProcess *SuiteService::start()
+{
+    g_folder = std::make_unique<QTemporaryDir>();
+    g_service
+        = std::make_unique<ServiceProcess>(QStringLiteral(LRVZQ_SERVICE_PATH), g_folder->path());
+    return g_service.get();
+}
+
+void SuiteService::stop()
+{
+    g_service.reset();
+    g_folder.reset();
 }
 
 } // namespace lrvzq::test

@@ -43,4 +43,13 @@ private:
     bool run(const QString &program, const QStringList &args, const QByteArray &input = {});
 };
 
+// One service (from LRVZQ_SERVICE_PATH) for a whole test suite: starting it and making its
+// certificates takes a while. start() in SetUpTestSuite, stop() in TearDownTestSuite.
+class SuiteService
+{
+public:
+    static ServiceProcess *start();
+    static void stop();
+};
+
 } // namespace lrvzq::test

@@ -32,15 +32,12 @@ const QByteArray
 class WebClient : public testing::Test
 {
 protected:
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline std::unique_ptr<ServiceProcess> service;
+    static inline ServiceProcess *service = nullptr;
     TempWorkdir dir;
 
     static void SetUpTestSuite()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        service
-            = std::make_unique<ServiceProcess>(QStringLiteral(LRVZQ_SERVICE_PATH), folder->path());
+        service = test::SuiteService::start();
         if (service->isRunning()) {
             (void)service->addUser(QStringLiteral("anna@home"), QStringLiteral("Anna's pw"));
             service->serveFile(QStringLiteral("lang"), QStringLiteral("fr_FR.xml"), kLanguage);
@@ -52,8 +49,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        service.reset();
-        folder.reset();
+        test::SuiteService::stop();
+        service = nullptr;
     }
 
     void SetUp() override
@@ -299,20 +296,25 @@ TEST_F(WebClient, WindowKeepsHandlingEventsWhileARequestRuns)
 TEST_F(WebClient, LanguageFileIsCheckedBeforeItReplacesAnything)
 {
     const QString target = dir.writeFile("lang/fr_FR.xml", "old");
-    QString error;
     ASSERT_TRUE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/fr_FR.xml",
-                                target, kMaxLanguageFileBytes, isLanguageFile, {}, &error))
-        << error.toStdString();
+                                target, kMaxLanguageFileBytes, isLanguageFile, {})
+                    .ok);
     EXPECT_EQ(TempWorkdir::readFile(target), kLanguage);
 
     const QString other = dir.writeFile("lang/xx_XX.xml", "old");
-    EXPECT_FALSE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/xx_XX.xml",
-                                 other, kMaxLanguageFileBytes, isLanguageFile, {}, &error));
+    EXPECT_EQ(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/xx_XX.xml",
+                              other, kMaxLanguageFileBytes, isLanguageFile, {})
+                  .failure,
+              WebFailure::WrongKind);
     EXPECT_EQ(TempWorkdir::readFile(other), "old");
-    EXPECT_FALSE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/none.xml",
-                                 other, kMaxLanguageFileBytes, isLanguageFile, {}, &error));
-    EXPECT_FALSE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/fr_FR.xml",
-                                 other, 10, isLanguageFile, {}, &error));
+    EXPECT_EQ(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/none.xml",
+                              other, kMaxLanguageFileBytes, isLanguageFile, {})
+                  .failure,
+              WebFailure::HttpStatus);
+    EXPECT_EQ(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/fr_FR.xml",
+                              other, 10, isLanguageFile, {})
+                  .failure,
+              WebFailure::TooLarge);
     EXPECT_EQ(TempWorkdir::readFile(other), "old");
     EXPECT_EQ(QDir(dir.path() + "lang").entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -320,13 +322,12 @@ TEST_F(WebClient, LanguageFileIsCheckedBeforeItReplacesAnything)
 TEST_F(WebClient, DictionaryPackageIsChecked)
 {
     const QString target = dir.path() + "de_DE.oxt";
-    QString error;
     EXPECT_TRUE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/dics/de_DE.oxt",
-                                target, kMaxDictionaryBytes, isDictionaryPackage, {}, &error))
-        << error.toStdString();
+                                target, kMaxDictionaryBytes, isDictionaryPackage, {})
+                    .ok);
     EXPECT_FALSE(downloadChecked(webClientSetup(), service->baseUrl() + "/downloads/lang/fr_FR.xml",
-                                 dir.path() + "x.oxt", kMaxDictionaryBytes, isDictionaryPackage, {},
-                                 &error));
+                                 dir.path() + "x.oxt", kMaxDictionaryBytes, isDictionaryPackage, {})
+                     .ok);
     EXPECT_FALSE(QFile::exists(dir.path() + "x.oxt"));
 }
 

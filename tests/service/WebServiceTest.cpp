@@ -224,6 +224,7 @@ TEST_F(Service, ListsNameEveryServedFileByPosition)
     dir.writeFile("files/lang/de_DE.xml", "<ini/>");
     dir.writeFile("files/lang/de_DE.xml.info", "langname=Deutsch\nversion=3\n");
     dir.writeFile("files/lang/notes.txt", "not a language");
+    dir.writeFile("files/lang/it_IT.xml", "<html>no header</html>");
     dir.writeFile("files/dics/de_DE.oxt", "PK\x03\x04");
     const std::string langs = ask({{"task", "1"}}).body;
     EXPECT_NE(langs.find(
@@ -233,7 +234,11 @@ TEST_F(Service, ListsNameEveryServedFileByPosition)
               std::string::npos)
         << langs;
     EXPECT_NE(langs.find("<2><langname>Français &amp; co</langname>"), std::string::npos) << langs;
-    EXPECT_EQ(langs.find("<3>"), std::string::npos);
+    // Without a header or sidecar the code stands for the name.
+    EXPECT_NE(langs.find("<3><langname>it_IT</langname><langcode>it_IT</langcode>"),
+              std::string::npos)
+        << langs;
+    EXPECT_EQ(langs.find("<4>"), std::string::npos);
     const std::string dics = ask({{"task", "0"}}).body;
     EXPECT_NE(dics.find("<1><langname>de_DE</langname><langcode>de_DE</langcode><version></version>"
                         "<author></author><dlurl>https://diary.home:8443/downloads/dics/de_DE.oxt"
