@@ -27,13 +27,11 @@ QString safeDownloadName(const QString &url, const QString &suffix)
     return name;
 }
 
-bool isLanguageFile(const QString &file, QString *why)
+bool isLanguageFile(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxLanguageFileBytes) {
-        *why = QStringLiteral("The language file cannot be read or is too large.");
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxLanguageFileBytes)
         return false;
-    }
     QXmlStreamReader xml(&f);
     int depth = 0;
     bool rootIsIni = false, hasGeneral = false;
@@ -41,7 +39,6 @@ bool isLanguageFile(const QString &file, QString *why)
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
-            *why = QStringLiteral("The language file declares a document type.");
             return false;
         case QXmlStreamReader::StartElement:
             if (depth == 0)
@@ -58,62 +55,54 @@ bool isLanguageFile(const QString &file, QString *why)
             break;
         }
     }
-    if (xml.hasError() || !rootIsIni || !hasGeneral) {
-        *why = QStringLiteral("The downloaded file is no language file.");
-        return false;
-    }
-    return true;
+    return !xml.hasError() && rootIsIni && hasGeneral;
 }
 
-bool isDictionaryPackage(const QString &file, QString *why)
+bool isDictionaryPackage(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDictionaryBytes) {
-        *why = QStringLiteral("The dictionary cannot be read or is too large.");
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDictionaryBytes)
         return false;
-    }
     const QByteArray bytes = f.readAll();
     // The names of the members stand uncompressed in the archive's headers.
     if (!bytes.startsWith("PK\x03\x04") || !bytes.contains("dictionaries.xcu")
-        || !bytes.contains(".dic")) {
-        *why = QStringLiteral("The downloaded file is no dictionary package.");
+        || !bytes.contains(".dic"))
         return false;
-    }
     return true;
 }
 
-bool downloadChecked(const WebClientSetup &setup, const QString &url, const QString &target,
-                     qint64 maxBytes, const DownloadCheck &check, const DownloadProgress &progress,
-                     QString *error)
+WebReply downloadChecked(const WebClientSetup &setup, const QString &url, const QString &target,
+                         qint64 maxBytes, const DownloadCheck &check,
+                         const DownloadProgress &progress)
 {
     const QFileInfo info(target);
+    WebReply failed;
+    failed.failure = WebFailure::CannotWrite;
+    failed.detail = info.absolutePath();
     QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                         + QStringLiteral(".XXXXXX.part"));
-    if (!part.open()) {
-        *error = QStringLiteral("%1 cannot be written.").arg(info.absolutePath());
-        return false;
+    if (!part.open())
+        return failed;
+    WebReply reply = downloadUrl(setup, url, &part, maxBytes, progress);
+    if (!reply.ok)
+        return reply;
+    if (!part.flush())
+        return failed;
+    if (check && !check(part.fileName())) {
+        reply.ok = false;
+        reply.failure = WebFailure::WrongKind;
+        return reply;
     }
-    const WebReply reply = downloadUrl(setup, url, &part, maxBytes, progress);
-    if (!reply.ok) {
-        *error = reply.error;
-        return false;
-    }
-    if (!part.flush()) {
-        *error = QStringLiteral("%1 cannot be written.").arg(part.fileName());
-        return false;
-    }
-    if (check && !check(part.fileName(), error))
-        return false;
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(info.absoluteFilePath()).constData())
         != 0) {
-        *error = QStringLiteral("%1 cannot be replaced.").arg(target);
-        return false;
+        failed.detail = target;
+        return failed;
     }
     part.setAutoRemove(false);
-    return true;
+    return reply;
 }
 
 } // namespace lrvzq

@@ -91,7 +91,7 @@ WebReply runWebRequest(const WebRequest &request)
     worker.wait();
     WebReply reply = worker.reply();
     if (!reply.ok)
-        reply.error = msg(MSG_ERRORDURINGPOST) + QLatin1Char('\n') + reply.error;
+        reply.error = msg(MSG_ERRORDURINGPOST) + QLatin1Char('\n') + webFailureText(reply);
     return reply;
 }
 

@@ -3,6 +3,8 @@
 #include "online/MultipartFormData.h"
 #include "online/OnlineState.h"
 
+#include "lang/Translate.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QUrl>
@@ -104,20 +106,22 @@ public:
     {
         WebReply reply;
         if (!m_curl) {
-            reply.error = QStringLiteral("libcurl could not start a transfer");
+            reply.failure = WebFailure::Transfer;
+            reply.detail = QStringLiteral("libcurl could not start a transfer");
             return reply;
         }
         m_errorText[0] = '\0';
         const CURLcode rc = curl_easy_perform(m_curl);
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply.status);
         if (m_sink.tooLarge) {
-            reply.error = QStringLiteral("The answer is larger than %1 bytes.").arg(m_sink.limit);
+            reply.failure = WebFailure::TooLarge;
         } else if (rc != CURLE_OK) {
-            reply.error = QString::fromUtf8(m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
+            reply.failure = WebFailure::Transfer;
+            reply.detail = QString::fromUtf8(m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
         } else if (reply.status < 200 || reply.status >= 300) {
-            reply.error = QStringLiteral("HTTP status %1").arg(reply.status);
+            reply.failure = WebFailure::HttpStatus;
         } else if (m_sink.written == 0) {
-            reply.error = QStringLiteral("The server's answer is empty.");
+            reply.failure = WebFailure::EmptyAnswer;
         } else {
             reply.ok = true;
         }
@@ -133,7 +137,40 @@ private:
     Sink m_sink;
 };
 
+QString text(const char *key, const char *english)
+{
+    return translate(QStringLiteral("webclient"), QString::fromLatin1(key),
+                     QString::fromUtf8(english));
+}
+
 } // namespace
+
+QString webFailureText(const WebReply &reply)
+{
+    switch (reply.failure) {
+    case WebFailure::None:
+        return QString();
+    case WebFailure::Transfer:
+        return reply.detail;
+    case WebFailure::HttpStatus:
+        return text("msg_httpstatus", "The server answered with status %1.").arg(reply.status);
+    case WebFailure::EmptyAnswer:
+        return text("msg_emptyanswer", "The server's answer is empty.");
+    case WebFailure::TooLarge:
+        return text("msg_toolarge", "The server's answer is larger than allowed.");
+    case WebFailure::CannotRead:
+        return text("msg_cannotread", "%1 cannot be read or is too large.").arg(reply.detail);
+    case WebFailure::CannotWrite:
+        return text("msg_cannotwrite", "%1 cannot be written.").arg(reply.detail);
+    case WebFailure::WrongKind:
+        return text("msg_wrongkind",
+                    "The downloaded file is not of the expected kind and was not installed.");
+    case WebFailure::BadName:
+        return text("msg_badname", "The download address does not name a plain file: %1")
+            .arg(reply.detail);
+    }
+    return QString();
+}
 
 WebFields fieldsFromLines(const QStringList &lines)
 {

@@ -28,14 +28,32 @@ struct WebRequest
     QString filePath;  // multipart: the file to send
 };
 
+// Why a request or download failed; the user's text is made on the user-interface thread.
+enum class WebFailure {
+    None,
+    Transfer,
+    HttpStatus,
+    EmptyAnswer,
+    TooLarge,
+    CannotRead,
+    CannotWrite,
+    WrongKind,
+    BadName
+};
+
 // What came back. ok only for a finished transfer with a success status and a non-empty body.
 struct WebReply
 {
     bool ok = false;
     long status = 0;
     QByteArray body;
-    QString error; // the transfer's own error text when not ok
+    WebFailure failure = WebFailure::None;
+    QString detail; // the transfer's own error text, or the file concerned
+    QString error;  // the user's text, filled on the user-interface thread (webFailureText)
 };
+
+// The user's text for a failed reply (translated; user-interface thread only).
+QString webFailureText(const WebReply &reply);
 
 // Answers of the service are small; a larger one is cut off and counts as failed.
 constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
