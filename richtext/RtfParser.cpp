@@ -569,6 +569,8 @@ void Parser::groupEnd()
     } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable
                && !m_fontName.isEmpty()) {
         addFont();
+    } else if (inner.dest == Dest::FieldInst && m_st.dest != Dest::FieldInst) {
+        fieldInstruction();
     } else if (inner.dest == Dest::ShapeValue && m_shapeName == "fillColor") {
         bool ok = false;
         const uint bgr = m_shapeValue.trimmed().toUInt(&ok);
@@ -761,6 +763,13 @@ bool Parser::applyDestination(int id)
         return m_st.dest == Dest::Text;
     case W_shpinst:
         return m_st.dest == Dest::Background;
+    case W_fldinst:
+        if (m_st.dest != Dest::Text)
+            return false;
+        flush();
+        m_st.dest = Dest::FieldInst;
+        m_fieldInst.clear();
+        return true;
     case W_nesttableprops:
         // Holds a nested table's row end: its cells' line ends here.
         if (m_st.dest != Dest::Text)
@@ -802,7 +811,6 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_pntxtb:
     case W_xe:
     case W_tc:
-    case W_fldinst:
     case W_nonshppict:
     case W_leveltext:
     case W_levelnumbers:
@@ -830,6 +838,7 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_background:
     case W_shppict:
     case W_shpinst:
+    case W_fldinst:
         if (!applyDestination(id))
             m_st.dest = Dest::Skip;
         return;
@@ -937,6 +946,7 @@ bool Parser::applyCharWord(int id, bool hasParam, int param)
     case W_plain:
         c = CharProps();
         c.font = m_defaultFont;
+        c.link = m_st.chr.link; // the field result's own formats start with \plain
         break;
     case W_f:
         if (m_st.dest == Dest::FontTable) {
@@ -1290,6 +1300,7 @@ void Parser::textRun()
     switch (m_st.dest) {
     case Dest::Text:
     case Dest::FontTable:
+    case Dest::FieldInst:
         break;
     case Dest::ColorTable:
         for (; p < m_p; ++p) {
@@ -1365,6 +1376,8 @@ void Parser::textRun()
         const QChar ch(b < 0x80 ? char16_t(b) : t[b - 0x80]);
         if (m_st.dest == Dest::FontTable)
             appendFontName(ch);
+        else if (m_st.dest == Dest::FieldInst)
+            appendFieldChar(ch);
         else
             m_run.append(ch);
     }
@@ -1400,6 +1413,9 @@ void Parser::appendChar(char16_t c)
     case Dest::FontTable:
         if (c != u';')
             appendFontName(QChar(c));
+        return;
+    case Dest::FieldInst:
+        appendFieldChar(QChar(c));
         return;
     default:
         return;
@@ -1530,6 +1546,63 @@ void Parser::addFont()
     m_fontNames.insert(m_curFont, m_fontName.trimmed());
     m_fontName.clear();
     ++m_tablesVersion;
+}
+
+void Parser::appendFieldChar(QChar c)
+{
+    if (m_fieldInst.size() < MaxFieldInstruction)
+        m_fieldInst.append(c);
+}
+
+// HYPERLINK "address" [\l "mark"] [\o "tip"] ...: the field's result becomes a link. Other
+// fields keep their result as plain text.
+void Parser::fieldInstruction()
+{
+    const QString inst = m_fieldInst.trimmed();
+    m_fieldInst.clear();
+    if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return;
+    QString address;
+    QString mark;
+    QString *wanted = &address;
+    for (qsizetype i = 9; i < inst.size();) {
+        if (inst.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end;
+        QString arg;
+        if (inst.at(i) == u'"') {
+            end = inst.indexOf(u'"', i + 1);
+            if (end < 0)
+                end = inst.size();
+            arg = inst.mid(i + 1, end - i - 1);
+            ++end;
+        } else {
+            end = i;
+            while (end < inst.size() && !inst.at(end).isSpace())
+                ++end;
+            arg = inst.mid(i, end - i);
+        }
+        i = end;
+        if (arg.startsWith(u'\\') && arg.size() == 2) {
+            const QChar sw = arg.at(1).toLower();
+            wanted = sw == u'l' ? &mark : nullptr; // \o, \t, \m ... take an argument of their own
+            continue;
+        }
+        if (wanted && wanted->isEmpty())
+            *wanted = arg;
+        wanted = address.isEmpty() ? &address : nullptr;
+    }
+    if (!mark.isEmpty())
+        address += u'#' + mark;
+    if (address.isEmpty())
+        return;
+    if (m_runs == RichText::MaxTextRuns) // a link costs what a piece of text costs
+        return stopAtLimit();
+    ++m_runs;
+    m_links.append(address);
+    m_st.chr.link = int(m_links.size());
 }
 
 void Parser::appendFontName(QChar c)

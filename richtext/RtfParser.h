@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <string_view>
@@ -29,6 +30,7 @@ struct CharProps
     bool strike = false;
     bool hidden = false;
     signed char vertical = 0; // 1 superscript, -1 subscript
+    int link = 0;             // 1-based index of a HYPERLINK field's address, 0 = none
     bool operator==(const CharProps &) const = default;
 };
 
@@ -133,6 +135,8 @@ public:
     // Changes whenever the font or colour table changes, so sinks can cache what they derive.
     int tablesVersion() const { return m_tablesVersion; }
     int defaultFont() const { return m_defaultFont; }
+    // Address of a link (CharProps::link).
+    QString link(int index) const { return m_links.value(index - 1); }
     // True when the parser stopped at one of the limits of BodyLimits.h before the end.
     bool cut() const { return m_cut; }
 
@@ -148,7 +152,8 @@ private:
         Pn,
         Background,
         ShapeName,
-        ShapeValue
+        ShapeValue,
+        FieldInst
     };
     struct State
     {
@@ -186,6 +191,8 @@ private:
     void endCell();
     void endRow();
     void appendFontName(QChar c);
+    void appendFieldChar(QChar c);
+    void fieldInstruction();
     void addFont();
     const char16_t *table() const;
     int stateCodePage() const;
@@ -236,6 +243,9 @@ private:
     int m_pictures = 0;
     qint64 m_pictureBytes = 0;
     bool m_cut = false;
+    static constexpr qsizetype MaxFieldInstruction = 4096;
+    QString m_fieldInst;
+    QStringList m_links;
     TableRow m_row;
     bool m_borderTarget = false; // a \clbrdr or \trbrdr waits for its border style
     bool m_rowOpen = false;

@@ -286,6 +286,10 @@ private:
         if (p.vertical != 0)
             f.setVerticalAlignment(p.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                   : QTextCharFormat::AlignSubScript);
+        if (p.link > 0) {
+            f.setAnchor(true);
+            f.setAnchorHref(m_parser->link(p.link));
+        }
         return f;
     }
 

@@ -310,9 +310,18 @@ private:
         else
             m_out += "\\ql";
         bool empty = true;
+        QString link; // the address of the HYPERLINK field being written
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
+            const QString href = f.isAnchor() ? f.anchorHref() : QString();
+            if (href != link) {
+                if (!link.isEmpty())
+                    m_out += "}}}";
+                if (!href.isEmpty())
+                    openLink(href);
+                link = href;
+            }
             if (f.isImageFormat()) {
                 for (int i = 0; i < frag.length(); ++i)
                     writeImage(f.toImageFormat());
@@ -322,9 +331,21 @@ private:
             }
             empty = false;
         }
+        if (!link.isEmpty())
+            m_out += "}}}";
         if (empty)
             writeCharFormat(b.charFormat());
         m_out += end;
+    }
+
+    // Word's and LibreOffice's form of a link; the field result follows.
+    void openLink(const QString &href)
+    {
+        QString address = href;
+        address.replace(u'"', QLatin1String("%22"));
+        m_out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        writeText(address);
+        m_out += "\"}}{\\fldrslt{";
     }
 
     void writeListParagraph(const QTextBlock &b, const QTextList *list)

@@ -1,5 +1,7 @@
 #include "richtext/TextFind.h"
 
+#include "richtext/RichText.h"
+
 #include <QTextDocument>
 
 namespace lrvzq::RichText {
@@ -61,7 +63,15 @@ QUrl webAddressAt(const QTextDocument *doc, int position)
         return {};
     const QString text = block.text();
     const int at = position - block.position();
-    if (at < 0 || at >= text.size() || text.at(at).isSpace())
+    if (at < 0 || at >= text.size())
+        return {};
+    // A link field of an imported text: the address behind its words.
+    if (const QTextCharFormat f = charFormatAt(doc, position); f.isAnchor()) {
+        const QUrl href(f.anchorHref(), QUrl::StrictMode);
+        if (href.isValid() && !href.isRelative())
+            return href;
+    }
+    if (text.at(at).isSpace())
         return {};
     int start = at;
     while (start > 0 && !text.at(start - 1).isSpace())

@@ -27,7 +27,8 @@ int findNext(const QTextDocument *doc, const QString &what, int selectionStart, 
 } // namespace lrvzq::RichText
 
 namespace lrvzq::RichText {
-// The web address (http://, https://, www., mailto:) written in the text at a document
-// position, or an empty QUrl. "www." addresses get "http://"; trailing punctuation is left out.
+// The address of the link at a document position (an anchor's href, any scheme: the caller
+// decides what it opens), else the web address (http://, https://, www., mailto:) written in the
+// text there, or an empty QUrl. "www." addresses get "http://"; trailing punctuation is left out.
 QUrl webAddressAt(const QTextDocument *doc, int position);
 } // namespace lrvzq::RichText

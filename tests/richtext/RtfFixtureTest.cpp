@@ -1,6 +1,7 @@
 // Hand-written RTF in the styles of the programs that write entry bodies and imported files.
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
+#include "richtext/TextFind.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -312,6 +313,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) {
         return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString();
     });
+
+TEST(RtfFixture, WordHyperlinkFieldsBecomeLinksOtherFieldsTheirResult)
+{
+    Loaded in("word_fields.rtf");
+    ASSERT_EQ(in.paragraphs(), (QStringList{QStringLiteral("Siehe unsere Seite und oben."),
+                                            QStringLiteral("Seite 3")}));
+    const QString p0 = blockAt(in.doc, 0).text();
+    const QTextCharFormat site = charIn(in.doc, 0, int(p0.indexOf(u"unsere")));
+    EXPECT_TRUE(site.isAnchor());
+    EXPECT_EQ(site.anchorHref(), QStringLiteral("http://www.example.org/tagebuch?a=1&b=2"));
+    EXPECT_TRUE(site.fontUnderline()) << "the result keeps its own format after \\plain";
+    EXPECT_EQ(site.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(charIn(in.doc, 0, int(p0.indexOf(u"Seite")) + 4).anchorHref(), site.anchorHref());
+    EXPECT_FALSE(charIn(in.doc, 0, int(p0.indexOf(u" und"))).isAnchor());
+    EXPECT_EQ(charIn(in.doc, 0, int(p0.indexOf(u"oben"))).anchorHref(),
+              QStringLiteral("#Abschnitt"));
+    EXPECT_FALSE(charIn(in.doc, 1, 6).isAnchor()) << "a PAGE field is no link";
+    EXPECT_EQ(RichText::webAddressAt(&in.doc, blockAt(in.doc, 0).position() + 8),
+              QUrl(QStringLiteral("http://www.example.org/tagebuch?a=1&b=2")))
+        << "the editor's link rules see the address behind the words";
+}
 
 TEST(PlainBody, EightBitTextIsWindows1252OneParagraphPerLine)
 {

@@ -306,6 +306,34 @@ std::vector<RoundTrip> cases()
          [](const QTextDocument &doc) { checkTable(doc, true); }},
         {"tableWithoutWidths", [](QTextCursor &c) { buildTable(c, false); },
          [](const QTextDocument &doc) { checkTable(doc, false); }},
+        {"links",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("see "));
+             QTextCharFormat link;
+             link.setAnchor(true);
+             link.setAnchorHref(QStringLiteral("https://example.org/a?b=1&c={x}\\y"));
+             link.setFontUnderline(true);
+             c.insertText(QStringLiteral("our "), link);
+             link.setFontWeight(QFont::Bold);
+             c.insertText(QStringLiteral("site"), link);
+             link = QTextCharFormat();
+             link.setAnchor(true);
+             link.setAnchorHref(QString::fromUtf8("mailto:jürgen@example.org"));
+             c.insertText(QStringLiteral(" mail"), link);
+             c.insertText(QStringLiteral(" end"), QTextCharFormat());
+         },
+         [](const QTextDocument &doc) {
+             EXPECT_EQ(doc.toPlainText(), QStringLiteral("see our site mail end"));
+             const QString site = QStringLiteral("https://example.org/a?b=1&c={x}\\y");
+             EXPECT_EQ(charAt(doc, 4).anchorHref(), site);
+             EXPECT_TRUE(charAt(doc, 4).fontUnderline());
+             EXPECT_EQ(charAt(doc, 9).anchorHref(), site) << "one link over two formats";
+             EXPECT_EQ(charAt(doc, 9).fontWeight(), QFont::Bold);
+             EXPECT_EQ(charAt(doc, 13).anchorHref(),
+                       QString::fromUtf8("mailto:jürgen@example.org"));
+             EXPECT_FALSE(charAt(doc, 18).isAnchor());
+             EXPECT_FALSE(charAt(doc, 0).isAnchor());
+         }},
         {"indents",
          [](QTextCursor &c) {
              QTextBlockFormat bf;
