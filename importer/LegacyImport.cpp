@@ -254,6 +254,13 @@ QStringList listDays(const QString &dir)
         if (!lrv.contains(name, Qt::CaseInsensitive))
             lrv.append(name);
     }
+    // By day, the names that are no date after them.
+    std::stable_sort(lrv.begin(), lrv.end(), [](const QString &a, const QString &b) {
+        const QDate da = parseDayName(a), db = parseDayName(b);
+        if (da.isValid() != db.isValid())
+            return da.isValid();
+        return da.isValid() ? da < db : a < b;
+    });
     return lrv;
 }
 

@@ -30,7 +30,7 @@ inline constexpr int MaxAttachments = 1000;
 bool isDataFolder(const QString &dir);
 // The days offered from dir: the base names of its "*.lrv" files (any case), and of "*.zip" files
 // named like a day (left by an interrupted import of an older version) that have no ".lrv" beside
-// them, in directory order.
+// them; by date, names that are no date last.
 QStringList listDays(const QString &dir);
 // "d.m.yyyy" (day first); invalid for anything else.
 QDate parseDayName(const QString &name);

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(LegacyImport, ListsDayArchivesOnly)
 {
-    QStringList days = legacyimport::listDays(dataDir);
-    days.sort();
-    EXPECT_EQ(days, (QStringList{"5.3.2009", "6.3.2009", "7.3.2009", "holiday"}));
+    // By date, whatever the directory order; names that are no date last.
+    EXPECT_EQ(legacyimport::listDays(dataDir),
+              (QStringList{"5.3.2009", "6.3.2009", "7.3.2009", "holiday"}));
     EXPECT_TRUE(legacyimport::isDataFolder(dataDir));
     EXPECT_FALSE(legacyimport::isDataFolder(workingdir));
     // A day left as ".zip" by an older version's interrupted import is offered, and read there.
