@@ -274,6 +274,7 @@ WebService::WebService(ServiceConfig config, Storage &storage)
     , m_storage(storage)
     , m_sessions(m_config.sessionIdle)
     , m_throttle(m_config.freeLoginFailures, m_config.failureDelay)
+    , m_passwordChecks(std::max<std::ptrdiff_t>(2, std::thread::hardware_concurrency()))
 {
 }
 
@@ -399,14 +400,16 @@ ServiceAnswer WebService::login(const ServiceRequest &request)
         std::this_thread::sleep_for(delay);
     }
     const std::optional<Account> account = m_storage.findAccount(mail);
+    // Without an account the same work is spent, so the answer time does not tell which exist.
+    static const std::string noAccount = hashPassword("no account");
+    m_passwordChecks.acquire();
+    const bool matches = verifyPassword(password, account ? account->passwordHash : noAccount);
+    m_passwordChecks.release();
     int64_t id = -1;
     if (!account) {
-        // Spend the same work as a real check, so the answer time does not tell which mails exist.
-        static const std::string dummy = hashPassword("no account");
-        (void)verifyPassword(password, dummy);
         m_throttle.failed(request.remoteAddress);
         log(request.remoteAddress + " login failed: unknown mail");
-    } else if (!verifyPassword(password, account->passwordHash)) {
+    } else if (!matches) {
         id = -2;
         m_throttle.failed(request.remoteAddress);
         log(request.remoteAddress + " login failed: wrong password");

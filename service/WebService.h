@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <semaphore>
 #include <string>
 
 namespace lrvzq::service {
@@ -71,6 +72,8 @@ private:
     Storage &m_storage;
     LoginSessions m_sessions;
     FailureThrottle m_throttle;
+    // Each password check takes 32 MB for a moment; a flood of logins waits here instead.
+    std::counting_semaphore<> m_passwordChecks;
 
     ServiceAnswer refuse(const ServiceRequest &request, const std::string &word,
                          const std::string &why) const;
