@@ -17,13 +17,6 @@ namespace lrvzq {
 
 namespace {
 
-const QString kSection = QStringLiteral("dialog_overview_chronic_dateselection");
-
-QString text(const char *key, const char *english)
-{
-    return translate(kSection, QString::fromLatin1(key), QString::fromUtf8(english));
-}
-
 QCalendarWidget *calendarIn(QGroupBox *box, const char *name)
 {
     auto *calendar = new QCalendarWidget(box);
@@ -46,12 +39,24 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 Toverview1DateSelect::Toverview1DateSelect(const QString &picdir, QWidget *parent)
+    : Toverview1DateSelect(picdir, parent,
+                           {"dialog_overview_chronic_dateselection", "Toverview1DateSelect",
+                            "Choose period of time", "Choose period of time..."})
+{
+}
+
+Toverview1DateSelect::Toverview1DateSelect(const QString &picdir, QWidget *parent,
+                                           const Texts &texts)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Toverview1DateSelect"));
+    const QString section = QString::fromLatin1(texts.section);
+    const auto text = [&section](const char *key, const char *english) {
+        return translate(section, QString::fromLatin1(key), QString::fromUtf8(english));
+    };
+    setObjectName(QString::fromLatin1(texts.objectName));
     setModal(true);
     setFixedSize(600, 375);
-    const QString caption = text("caption", "Choose period of time");
+    const QString caption = text("caption", texts.caption);
     setWindowTitle(caption);
 
     const QPixmap background(picdir + pics::kDialogD);
@@ -68,7 +73,7 @@ Toverview1DateSelect::Toverview1DateSelect(const QString &picdir, QWidget *paren
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     heading->setFont(big);
-    auto *subheading = new QLabel(text("subcaption", "Choose period of time..."), this);
+    auto *subheading = new QLabel(text("subcaption", texts.subcaption), this);
     subheading->setObjectName(QStringLiteral("subcaption"));
 
     auto *startBox = new QGroupBox(text("box_start", "Start date"), this);

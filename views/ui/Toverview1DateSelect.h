@@ -25,6 +25,17 @@ public:
     QPushButton *nextButton;
     QPushButton *cancelButton;
     QPushButton *helpButton;
+
+protected:
+    // The same dialog under another language section and object name.
+    struct Texts
+    {
+        const char *section;
+        const char *objectName;
+        const char *caption;
+        const char *subcaption;
+    };
+    Toverview1DateSelect(const QString &picdir, QWidget *parent, const Texts &texts);
 };
 
 } // namespace lrvzq

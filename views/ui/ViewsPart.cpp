@@ -2,6 +2,7 @@
 
 #include "views/ui/BookViewPart.h"
 #include "views/ui/ChroniclePart.h"
+#include "views/ui/PrintPart.h"
 
 namespace lrvzq {
 
@@ -9,6 +10,7 @@ void installViews(DiaryHost &host)
 {
     installChronicle(host);
     installBookView(host);
+    installPrinting(host);
 }
 
 } // namespace lrvzq
