@@ -68,7 +68,7 @@ public:
     EntryPrompts &entryPrompts() { return m_prompts; }
     // The editor RichEdit1; a richer one (spelling) may replace it. The editing commands stay bound
     // to the editor the window was built with.
-    QTextEdit *editor() const { return m_editor; }
+    QTextEdit *editor() const override { return m_editor; }
     RichEdit *richEdit() const;
     // The editing commands around the editor (ribbon pages, smileys, quick access, context menu).
     editing::EditingCommands *editingCommands() const { return m_editing; }

@@ -83,8 +83,15 @@ bool SpellEngine::load(const dicInfo &dict, QString *error)
         DictionaryHeader header;
         QByteArray aff, dic;
         ok = readPackageHeader(dict.path, &header, error)
-             && readPackageSpelling(dict.path, header, &aff, &dic, error)
-             && loadBytes(aff, dic, error);
+             && readPackageSpelling(dict.path, header, &aff, &dic, error);
+        QString why;
+        if (ok && !loadBytes(aff, dic, &why)) {
+            ok = false;
+            // The reason names the members, not the scratch copies Hunspell was given.
+            if (error)
+                *error = QStringLiteral("%1 (%2, %3): %4")
+                             .arg(dict.dicFileName, header.affMember, header.dicMember, why);
+        }
     }
     if (!ok) {
         unload();
@@ -127,7 +134,9 @@ bool SpellEngine::loadFiles(const QString &aff, const QString &dic, QString *err
         dicHead = dicFile.read(64);
     if (affBytes.isEmpty() || !looksLikeDic(dicHead)) {
         if (error)
-            *error = why.isEmpty() ? QStringLiteral("%1: not a Hunspell dictionary").arg(dic) : why;
+            *error = why.isEmpty() ? QStringLiteral("%1: not a Hunspell dictionary")
+                                         .arg(QFileInfo(dic).fileName())
+                                   : why;
         return false;
     }
     const QString encoding = affEncoding(affBytes);
@@ -135,7 +144,8 @@ bool SpellEngine::loadFiles(const QString &aff, const QString &dic, QString *err
     QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!encoder.isValid() || !decoder.isValid()) {
         if (error)
-            *error = QStringLiteral("%1: unknown encoding %2").arg(aff, encoding);
+            *error = QStringLiteral("%1: unknown encoding %2")
+                         .arg(QFileInfo(aff).fileName(), encoding);
         return false;
     }
     m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QTextEdit;
 class QWidget;
 
 namespace lrvzq {
@@ -65,3 +66,6 @@ public:
 };
 
 } // namespace lrvzq
+    // The entry editor; its document holds the text the user sees (parts that check or mark the
+    // text work on it).
+    virtual QTextEdit *editor() const = 0;

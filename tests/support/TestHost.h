@@ -3,6 +3,7 @@
 #include "document/DiaryDocument.h"
 #include "document/ui/DiaryHost.h"
 
+#include <QTextEdit>
 #include <QWidget>
 
 namespace lrvzq::test {
@@ -31,3 +32,4 @@ public:
 };
 
 } // namespace lrvzq::test
+    QTextEdit *editor() const override { return nullptr; }
