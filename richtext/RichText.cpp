@@ -175,24 +175,33 @@ QString listItemText(const QTextBlock &block)
     const QTextList *list = block.textList();
     if (!list)
         return {};
+    const QTextListFormat f = list->format();
     const int n = listItemNumber(block);
-    switch (listType(list->format())) {
+    QString number;
+    switch (listType(f)) {
     case ListType::Bullet:
         return QString(QChar(0x2022));
     case ListType::Arabic:
-        return QString::number(n) + u'.';
-    case ListType::LowerLetter:
-        return letters(n, 'a') + u'.';
-    case ListType::UpperLetter:
-        return letters(n, 'A') + u'.';
-    case ListType::LowerRoman:
-        return roman(n, false) + u'.';
-    case ListType::UpperRoman:
-        return roman(n, true) + u'.';
-    case ListType::None:
+        number = QString::number(n);
         break;
+    case ListType::LowerLetter:
+        number = letters(n, 'a');
+        break;
+    case ListType::UpperLetter:
+        number = letters(n, 'A');
+        break;
+    case ListType::LowerRoman:
+        number = roman(n, false);
+        break;
+    case ListType::UpperRoman:
+        number = roman(n, true);
+        break;
+    case ListType::None:
+        return {};
     }
-    return {};
+    const QString suffix
+        = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    return f.numberPrefix() + number + suffix;
 }
 
 void setListFormat(QTextCursor &cursor, ListType type, int start)

@@ -42,7 +42,7 @@ ListType listType(const QTextFormat &listFormat);
 int listStart(const QTextFormat &listFormat);
 // True when paintListMarkers() has to draw this list's numbers.
 bool drawsOwnMarkers(const QTextFormat &listFormat);
-// Marker of a list paragraph as shown ("5.", "e.", "v.", U+2022), empty outside lists.
+// Marker of a list paragraph as shown ("5.", "e.", "a)", "(v)", U+2022), empty outside lists.
 QString listItemText(const QTextBlock &block);
 // Number of a list paragraph counted from its list's start number; 0 outside lists.
 int listItemNumber(const QTextBlock &block);

@@ -22,6 +22,7 @@ enum Word : int {
     W_listtext,
     W_pntxta,
     W_pntxtb,
+    W_chftn,
     W_pict,
     W_listtable,
     W_listoverridetable,
@@ -128,6 +129,8 @@ enum Word : int {
     W_fi,
     W_sb,
     W_sa,
+    W_sl,
+    W_slmult,
     W_ls,
     W_ilvl,
     W_pnlvlblt,
@@ -193,6 +196,7 @@ const WordEntry wordList[] = {
     {"listtext", W_listtext},
     {"pntxta", W_pntxta},
     {"pntxtb", W_pntxtb},
+    {"chftn", W_chftn},
     {"pict", W_pict},
     {"listtable", W_listtable},
     {"listoverridetable", W_listoverridetable},
@@ -317,6 +321,8 @@ const WordEntry wordList[] = {
     {"fi", W_fi},
     {"sb", W_sb},
     {"sa", W_sa},
+    {"sl", W_sl},
+    {"slmult", W_slmult},
     {"ls", W_ls},
     {"ilvl", W_ilvl},
     {"pnlvlblt", W_pnlvlblt},
@@ -502,8 +508,27 @@ void Parser::run()
         if (!m_sink)
             m_run.append(u'\n'); // the empty paragraph the document keeps after a table
     }
+    appendFootnotes();
     if (m_sink)
         m_sink->finish(m_st.para, m_st.chr);
+}
+
+// Footnotes follow the text as paragraphs of their own, each after its number in brackets.
+void Parser::appendFootnotes()
+{
+    if (m_footnotes.isEmpty() || m_cut)
+        return;
+    m_stack.clear();
+    m_st = State();
+    m_st.chr.font = m_defaultFont;
+    m_st.codePage = stateCodePage();
+    if (m_sink ? m_paragraphOpen : !m_run.isEmpty() && !m_run.endsWith(u'\n'))
+        endParagraph();
+    for (qsizetype i = 0; i < m_footnotes.size() && !m_cut; ++i) {
+        m_run += QStringLiteral("[%1] ").arg(i + 1) + m_footnotes.at(i);
+        endParagraph();
+    }
+    flush();
 }
 
 // Skipped groups only need their braces counted and binary data stepped over.
@@ -560,12 +585,22 @@ void Parser::groupEnd()
     m_st = m_stack.back();
     m_stack.pop_back();
     if (inner.dest == Dest::Pict && m_st.dest != Dest::Pict) {
-        if (m_sink && enterContent())
+        if (m_sink && enterContent()) {
+            m_paragraphOpen = true;
             m_sink->picture(m_pict, m_st.chr);
+        }
     } else if (inner.dest == Dest::Pn && m_st.dest != Dest::Pn) {
         m_st.para.pnKind = inner.para.pnKind;
         m_st.para.pnLevel = inner.para.pnLevel;
         m_st.para.pnStart = inner.para.pnStart;
+        m_st.para.pnBefore = inner.para.pnBefore;
+        m_st.para.pnAfter = inner.para.pnAfter;
+    } else if ((inner.dest == Dest::PnTextAfter || inner.dest == Dest::PnTextBefore)
+               && m_st.dest == Dest::Pn) {
+        (inner.dest == Dest::PnTextAfter ? m_st.para.pnAfter : m_st.para.pnBefore) = m_pnText;
+    } else if (inner.dest == Dest::Footnote && m_st.dest != Dest::Footnote) {
+        m_footnotes.append(m_run.sliced(m_footnoteStart).simplified());
+        m_run.truncate(m_footnoteStart);
     } else if (inner.dest == Dest::FontTable && m_st.dest == Dest::FontTable
                && !m_fontName.isEmpty()) {
         addFont();
@@ -763,6 +798,21 @@ bool Parser::applyDestination(int id)
         return m_st.dest == Dest::Text;
     case W_shpinst:
         return m_st.dest == Dest::Background;
+    case W_footnote:
+        // Kept as text at the end of the document, after its number.
+        if (m_st.dest != Dest::Text)
+            return false;
+        flush();
+        m_st.dest = Dest::Footnote;
+        m_footnoteStart = m_run.size();
+        return true;
+    case W_pntxta:
+    case W_pntxtb:
+        if (m_st.dest != Dest::Pn)
+            return false;
+        m_st.dest = id == W_pntxta ? Dest::PnTextAfter : Dest::PnTextBefore;
+        m_pnText.clear();
+        return true;
     case W_fldinst:
         if (m_st.dest != Dest::Text)
             return false;
@@ -804,11 +854,8 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_info:
     case W_header:
     case W_footer:
-    case W_footnote:
     case W_pntext:
     case W_listtext:
-    case W_pntxta:
-    case W_pntxtb:
     case W_xe:
     case W_tc:
     case W_nonshppict:
@@ -839,6 +886,9 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_shppict:
     case W_shpinst:
     case W_fldinst:
+    case W_footnote:
+    case W_pntxta:
+    case W_pntxtb:
         if (!applyDestination(id))
             m_st.dest = Dest::Skip;
         return;
@@ -901,6 +951,12 @@ void Parser::applyWord(int id, bool hasParam, int param)
     case W_tab:
     case W_nestcell:
         appendChar(u'\t');
+        return;
+    case W_chftn: // the number of the footnote that follows; its own text gets it in brackets
+        if (m_st.dest != Dest::Text)
+            return;
+        for (const QChar c : QString::number(m_footnotes.size() + 1))
+            appendChar(c.unicode());
         return;
     case W_emdash:
         appendChar(0x2014);
@@ -1075,6 +1131,12 @@ bool Parser::applyParaWord(int id, bool hasParam, int param)
         return true;
     case W_sa:
         p.sa = param;
+        return true;
+    case W_sl:
+        p.sl = hasParam ? qBound(-31680, param, 31680) : 0;
+        return true;
+    case W_slmult:
+        p.slMultiple = hasParam && param != 0;
         return true;
     case W_ls:
         if (m_st.dest == Dest::ListOverrideTable)
@@ -1299,8 +1361,11 @@ void Parser::textRun()
     }
     switch (m_st.dest) {
     case Dest::Text:
+    case Dest::Footnote:
     case Dest::FontTable:
     case Dest::FieldInst:
+    case Dest::PnTextAfter:
+    case Dest::PnTextBefore:
         break;
     case Dest::ColorTable:
         for (; p < m_p; ++p) {
@@ -1343,11 +1408,11 @@ void Parser::textRun()
     default:
         return;
     }
-    if (m_st.chr.hidden && m_st.dest == Dest::Text)
+    if (m_st.chr.hidden && (m_st.dest == Dest::Text || m_st.dest == Dest::Footnote))
         return;
     if (!m_sink && p < m_p && !enterContent()) // the sink path does this when it hands text on
         return;
-    if (m_st.dest == Dest::Text && m_lead < 0) {
+    if ((m_st.dest == Dest::Text || m_st.dest == Dest::Footnote) && m_lead < 0) {
         // Most text is printable ASCII: take it in one piece.
         const char *q = p;
         while (q < m_p && static_cast<unsigned char>(*q) >= 0x20
@@ -1378,6 +1443,8 @@ void Parser::textRun()
             appendFontName(ch);
         else if (m_st.dest == Dest::FieldInst)
             appendFieldChar(ch);
+        else if (m_st.dest == Dest::PnTextAfter || m_st.dest == Dest::PnTextBefore)
+            appendPnChar(ch);
         else
             m_run.append(ch);
     }
@@ -1417,6 +1484,14 @@ void Parser::appendChar(char16_t c)
     case Dest::FieldInst:
         appendFieldChar(QChar(c));
         return;
+    case Dest::PnTextAfter:
+    case Dest::PnTextBefore:
+        appendPnChar(QChar(c));
+        return;
+    case Dest::Footnote:
+        if (!m_st.chr.hidden)
+            m_run.append(QChar(c));
+        return;
     default:
         return;
     }
@@ -1424,7 +1499,7 @@ void Parser::appendChar(char16_t c)
 
 void Parser::flush()
 {
-    if (m_run.isEmpty() || !m_sink)
+    if (m_run.isEmpty() || !m_sink || m_st.dest == Dest::Footnote)
         return;
     // Each run may become a piece of the document with its own format.
     if (m_runs == RichText::MaxTextRuns)
@@ -1432,6 +1507,7 @@ void Parser::flush()
     ++m_runs;
     if (!enterContent())
         return;
+    m_paragraphOpen = true;
     m_sink->text(m_run, m_st.chr);
     m_run.resize(0); // keeps the capacity
 }
@@ -1454,6 +1530,8 @@ bool Parser::countParagraph()
 
 void Parser::endParagraph()
 {
+    if (m_st.dest == Dest::Footnote)
+        return void(m_run.append(u' '));
     if (m_st.dest != Dest::Text)
         return;
     if (!countParagraph())
@@ -1461,6 +1539,7 @@ void Parser::endParagraph()
     flush();
     if (m_cut || !enterContent())
         return;
+    m_paragraphOpen = false;
     m_sink->paragraphEnd(m_st.para, m_st.chr);
 }
 
@@ -1523,8 +1602,10 @@ void Parser::endCell()
     if (m_runs == RichText::MaxTextRuns)
         return stopAtLimit();
     ++m_runs;
-    if (enterContent())
-        m_sink->tableCellEnd(m_st.para, m_st.chr);
+    if (!enterContent())
+        return;
+    m_paragraphOpen = false;
+    m_sink->tableCellEnd(m_st.para, m_st.chr);
 }
 
 void Parser::endRow()
@@ -1546,6 +1627,12 @@ void Parser::addFont()
     m_fontNames.insert(m_curFont, m_fontName.trimmed());
     m_fontName.clear();
     ++m_tablesVersion;
+}
+
+void Parser::appendPnChar(QChar c)
+{
+    if (m_pnText.size() < 8)
+        m_pnText.append(c);
 }
 
 void Parser::appendFieldChar(QChar c)

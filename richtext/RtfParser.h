@@ -52,7 +52,10 @@ struct ParaProps
     ListKind pnKind = ListKind::None;           // legacy \pn numbering
     int pnLevel = 0;
     int pnStart = 1;
-    bool inTable = false; // \intbl; nested tables are read as lines of the outer cell
+    QString pnBefore, pnAfter; // \pntxtb, \pntxta: "(" and ")" of "(a)"
+    int sl = 0;                // \sl: > 0 at least, < 0 exactly, in twips or 240ths of a line
+    bool slMultiple = false;   // \slmult1: sl counts 240ths of a line
+    bool inTable = false;      // \intbl; nested tables are read as lines of the outer cell
 };
 
 // A table row's definition (\trowd ... \cellx), in twips.
@@ -153,7 +156,10 @@ private:
         Background,
         ShapeName,
         ShapeValue,
-        FieldInst
+        FieldInst,
+        Footnote,
+        PnTextAfter,
+        PnTextBefore
     };
     struct State
     {
@@ -192,6 +198,8 @@ private:
     void endRow();
     void appendFontName(QChar c);
     void appendFieldChar(QChar c);
+    void appendPnChar(QChar c);
+    void appendFootnotes();
     void fieldInstruction();
     void addFont();
     const char16_t *table() const;
@@ -246,6 +254,10 @@ private:
     static constexpr qsizetype MaxFieldInstruction = 4096;
     QString m_fieldInst;
     QStringList m_links;
+    QStringList m_footnotes;
+    qsizetype m_footnoteStart = 0;
+    QString m_pnText;
+    bool m_paragraphOpen = false; // the sink has content of a paragraph not yet ended
     TableRow m_row;
     bool m_borderTarget = false; // a \clbrdr or \trbrdr waits for its border style
     bool m_rowOpen = false;

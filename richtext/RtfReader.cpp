@@ -303,6 +303,12 @@ private:
         bf.setRightMargin(para.ri / TwipsPerPixel);
         bf.setTopMargin(para.sb / TwipsPerPixel);
         bf.setBottomMargin(para.sa / TwipsPerPixel);
+        if (para.sl > 0 && para.slMultiple)
+            bf.setLineHeight(para.sl * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+        else if (para.sl > 0)
+            bf.setLineHeight(para.sl / TwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else if (para.sl < 0)
+            bf.setLineHeight(-para.sl / TwipsPerPixel, QTextBlockFormat::FixedHeight);
         ListKind kind = ListKind::None;
         int start = 1;
         int level = 0;
@@ -338,8 +344,10 @@ private:
         const qint64 key = para.ls > 0
                                ? (qint64(para.ls) << 8 | level)
                                : -(qint64(int(kind)) << 40 | qint64(level) << 32 | quint32(start));
-        QTextList *list
-            = para.ls > 0 ? m_wordLists.value(key) : (m_lastKey == key ? m_lastList : nullptr);
+        const QString affixes = para.pnBefore + u'\0' + para.pnAfter;
+        QTextList *list = para.ls > 0                                      ? m_wordLists.value(key)
+                          : (m_lastKey == key && m_lastAffixes == affixes) ? m_lastList
+                                                                           : nullptr;
         if (list && list->count() >= MaxListItems) {
             // Qt renumbers a whole list on every change; very long lists go on in a new list
             // that starts where the full one stopped.
@@ -349,11 +357,18 @@ private:
         if (list) {
             list->add(m_cursor.block());
         } else {
-            list = m_cursor.createList(RichText::makeListFormat(typeOf(kind), start, level + 1));
+            QTextListFormat f = RichText::makeListFormat(typeOf(kind), start, level + 1);
+            // WordPad's "a)" and "(1)": the text around the number.
+            if (!para.pnAfter.isEmpty())
+                f.setNumberSuffix(para.pnAfter);
+            if (!para.pnBefore.isEmpty())
+                f.setNumberPrefix(para.pnBefore);
+            list = m_cursor.createList(f);
             if (para.ls > 0)
                 m_wordLists.insert(key, list);
         }
         m_lastKey = key;
+        m_lastAffixes = affixes;
         m_lastList = list;
     }
 
@@ -489,6 +504,7 @@ private:
     int m_tableColumn = 0;
     QTextList *m_lastList = nullptr;
     qint64 m_lastKey = 0;
+    QString m_lastAffixes;
     qint64 m_pixelBudget = RichText::MaxTotalPicturePixels;
     bool m_picturesHidden = false;
 };

@@ -191,7 +191,7 @@ private:
                 if (type == RichText::ListType::Bullet)
                     m_out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
                 else
-                    m_out += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
+                    writeLevelText(f, level);
                 const QByteArray li = num(ListIndentTwips * (level + 1));
                 m_out += "\\fi-360\\li" + li + "\\lin" + li + " }";
             }
@@ -202,6 +202,27 @@ private:
             m_out += "{\\listoverride\\listid" + num(1000 + i + 1) + "\\listoverridecount0\\ls"
                      + num(i + 1) + '}';
         m_out += "}\n";
+    }
+
+    // The number's place and the text around it ("(" and ")" of "(a)"); the first byte counts
+    // the characters that follow.
+    void writeLevelText(const QTextListFormat &f, int level)
+    {
+        const QString before = f.numberPrefix().left(8);
+        const QString after = suffix(f).left(8);
+        const qsizetype length = before.size() + 1 + after.size();
+        m_out += "{\\leveltext\\'" + QByteArray::number(length, 16).rightJustified(2, '0');
+        writeText(before);
+        m_out += "\\'0" + num(level);
+        writeText(after);
+        m_out += ";}{\\levelnumbers\\'"
+                 + QByteArray::number(before.size() + 1, 16).rightJustified(2, '0') + ";}";
+    }
+
+    static QString suffix(const QTextListFormat &f)
+    {
+        return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix()
+                                                            : QStringLiteral(".");
     }
 
     void writeBackground()
@@ -300,6 +321,7 @@ private:
             m_out += "\\sb" + num(twips(bf.topMargin()));
         if (bf.bottomMargin() != 0)
             m_out += "\\sa" + num(twips(bf.bottomMargin()));
+        writeLineHeight(bf);
         const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter)
             m_out += "\\qc";
@@ -343,9 +365,32 @@ private:
     {
         QString address = href;
         address.replace(u'"', QLatin1String("%22"));
-        m_out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+        m_out += "{\\field{\\*\\fldinst{HYPERLINK ";
+        if (address.startsWith(u'#')) { // a place in the document itself
+            m_out += "\\\\l ";
+            address.remove(0, 1);
+        }
+        m_out += '"';
         writeText(address);
         m_out += "\"}}{\\fldrslt{";
+    }
+
+    void writeLineHeight(const QTextBlockFormat &bf)
+    {
+        switch (bf.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (bf.lineHeight() != 100)
+                m_out += "\\sl" + num(qRound(bf.lineHeight() * 2.4)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::FixedHeight:
+            m_out += "\\sl-" + num(twips(bf.lineHeight())) + "\\slmult0";
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            m_out += "\\sl" + num(twips(bf.lineHeight())) + "\\slmult0";
+            break;
+        default:
+            break;
+        }
     }
 
     void writeListParagraph(const QTextBlock &b, const QTextList *list)
@@ -361,9 +406,18 @@ private:
         m_out += "\\tab}{\\*\\pn";
         if (type == RichText::ListType::Bullet)
             m_out += "\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\u8226 ?}}";
-        else
+        else {
             m_out += QByteArray("\\pnlvlbody\\pnf0\\pnindent360\\pnstart") + num(start)
-                     + pnKeyword(type) + "{\\pntxta.}}";
+                     + pnKeyword(type);
+            if (!f.numberPrefix().isEmpty()) {
+                m_out += "{\\pntxtb ";
+                writeText(f.numberPrefix());
+                m_out += '}';
+            }
+            m_out += "{\\pntxta ";
+            writeText(suffix(f));
+            m_out += "}}";
+        }
         m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl" + num(level)
                  + "\\fi-360\\li" + num(li);
     }

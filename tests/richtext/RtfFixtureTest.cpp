@@ -335,6 +335,51 @@ TEST(RtfFixture, WordHyperlinkFieldsBecomeLinksOtherFieldsTheirResult)
         << "the editor's link rules see the address behind the words";
 }
 
+TEST(RtfFixture, WordLineAndParagraphSpacing)
+{
+    Loaded in("word_fields.rtf");
+    const QTextBlockFormat first = blockAt(in.doc, 0).blockFormat();
+    EXPECT_EQ(first.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(first.lineHeight(), 150);
+    EXPECT_DOUBLE_EQ(first.topMargin(), 16);
+    EXPECT_DOUBLE_EQ(first.bottomMargin(), 8);
+    const QTextBlockFormat second = blockAt(in.doc, 1).blockFormat();
+    EXPECT_EQ(second.lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_DOUBLE_EQ(second.lineHeight(), 20);
+    Loaded wordpad("wordpad_cp949.rtf");
+    EXPECT_NEAR(blockAt(wordpad.doc, 0).blockFormat().lineHeight(), 115, 0.01);
+}
+
+TEST(RtfFixture, WordFootnotesFollowTheTextWithTheirNumbers)
+{
+    Loaded in("word_footnote.rtf");
+    EXPECT_EQ(in.paragraphs(),
+              (QStringList{QStringLiteral("Heute war es kalt1 und windig2."),
+                           QStringLiteral("Ende"), QStringLiteral("[1] Minus zehn Grad."),
+                           QStringLiteral("[2] Sturm aus Nord.")}));
+    EXPECT_EQ(charIn(in.doc, 0, 17).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(charIn(in.doc, 0, 18).verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+TEST(RtfFixture, WordPadListSuffixAndPrefixStay)
+{
+    Loaded in("wordpad_list_suffix.rtf");
+    ASSERT_EQ(in.paragraphs().mid(1, 4),
+              (QStringList{QStringLiteral("Brot"), QStringLiteral("Milch"),
+                           QStringLiteral("erstens"), QStringLiteral("zweitens")}));
+    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 1)), QStringLiteral("a)"));
+    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 2)), QStringLiteral("b)"));
+    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 3)), QStringLiteral("(i)"));
+    EXPECT_EQ(RichText::listItemText(blockAt(in.doc, 4)), QStringLiteral("(ii)"));
+    // Written and read again, by us and (through \\listtable) by Word.
+    const QByteArray saved = RichText::saveBytes(in.doc);
+    EXPECT_TRUE(saved.contains("{\\leveltext\\'02\\'00);"));
+    QTextDocument again;
+    ASSERT_TRUE(RichText::loadBytes(&again, saved));
+    EXPECT_EQ(RichText::listItemText(blockAt(again, 2)), QStringLiteral("b)"));
+    EXPECT_EQ(RichText::listItemText(blockAt(again, 4)), QStringLiteral("(ii)"));
+}
+
 TEST(PlainBody, EightBitTextIsWindows1252OneParagraphPerLine)
 {
     const QByteArray body = "Zeile \xe4\x80\r\nzwei\rdrei\nvier";

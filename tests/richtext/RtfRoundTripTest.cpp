@@ -334,6 +334,49 @@ std::vector<RoundTrip> cases()
              EXPECT_FALSE(charAt(doc, 18).isAnchor());
              EXPECT_FALSE(charAt(doc, 0).isAnchor());
          }},
+        {"lineAndParagraphSpacing",
+         [](QTextCursor &c) {
+             const std::pair<qreal, int> heights[] = {{150, QTextBlockFormat::ProportionalHeight},
+                                                      {20, QTextBlockFormat::FixedHeight},
+                                                      {18, QTextBlockFormat::MinimumHeight}};
+             for (const auto &[height, type] : heights) {
+                 QTextBlockFormat bf;
+                 bf.setLineHeight(height, type);
+                 bf.setTopMargin(12);
+                 bf.setBottomMargin(6);
+                 if (c.position() > 0)
+                     c.insertBlock(bf);
+                 else
+                     c.setBlockFormat(bf);
+                 c.insertText(QStringLiteral("line"));
+             }
+         },
+         [](const QTextDocument &doc) {
+             ASSERT_EQ(doc.blockCount(), 3);
+             const int types[] = {QTextBlockFormat::ProportionalHeight,
+                                  QTextBlockFormat::FixedHeight, QTextBlockFormat::MinimumHeight};
+             const qreal heights[] = {150, 20, 18};
+             for (int i = 0; i < 3; ++i) {
+                 const QTextBlockFormat bf = doc.findBlockByNumber(i).blockFormat();
+                 EXPECT_EQ(bf.lineHeightType(), types[i]);
+                 EXPECT_DOUBLE_EQ(bf.lineHeight(), heights[i]);
+                 EXPECT_DOUBLE_EQ(bf.topMargin(), 12);
+                 EXPECT_DOUBLE_EQ(bf.bottomMargin(), 6);
+             }
+         }},
+        {"listSuffix",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("one"));
+             QTextListFormat f = RichText::makeListFormat(RichText::ListType::LowerLetter, 3);
+             f.setNumberSuffix(QStringLiteral(")"));
+             c.createList(f);
+             c.insertBlock();
+             c.insertText(QStringLiteral("two"));
+         },
+         [](const QTextDocument &doc) {
+             EXPECT_EQ(RichText::listItemText(doc.firstBlock()), QStringLiteral("c)"));
+             EXPECT_EQ(RichText::listItemText(doc.lastBlock()), QStringLiteral("d)"));
+         }},
         {"indents",
          [](QTextCursor &c) {
              QTextBlockFormat bf;
