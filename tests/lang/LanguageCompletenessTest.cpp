@@ -27,10 +27,12 @@
 #include "mainwindow/Topen1.h"
 #include "settings/ui/Tset1.h"
 #include "views/ui/ChroniclePart.h"
+#include "views/ui/PrintPart.h"
 #include "views/ui/TbusyForm1.h"
 #include "views/ui/Toverview1.h"
 #include "views/ui/Toverview1DateSelect.h"
 #include "views/ui/Toverview2.h"
+#include "views/ui/TprintEntries1.h"
 
 #include <QApplication>
 
@@ -362,6 +364,15 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
                              nullptr);
              view.setAttribute(Qt::WA_DeleteOnClose, false);
              showOnce(view);
+         }},
+        {"print wizard and its period dialog",
+         [] {
+             DiaryDocument document;
+             SessionPrinter printer;
+             TprintEntries1 wizard(document, printer, nullptr);
+             showOnce(wizard);
+             TselDate1 select(QString(), &wizard);
+             showOnce(select);
          }},
         {"main window with the editing commands",
          [] {

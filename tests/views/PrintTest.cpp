@@ -322,7 +322,8 @@ protected:
     }
 };
 
-// A month chosen by dates, each entry on its pages of its own.
+// A month chosen by dates, each entry on its pages of its own; a PDF file holding several entries
+// carries the title of several entries.
 TEST_P(PrintWizardTest, MonthByDatesPrintsEachEntryOnItsOwnPage)
 {
     useLanguage(QString::fromLatin1(GetParam().code));
@@ -381,11 +382,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LanguageCase{"en_UK",
                                    {"Wednesday, 1 May 2013", "Yes|Yes|Yes|1/1/2/1|", "Entry 1 of 1",
                                     "Entries were sent to printer."},
-                                   "Lorvenda ZQ - 1st . entry of Wednesday, 1 May 2013"},
+                                   "Lorvenda ZQ - Entries"},
                       LanguageCase{"de_DE",
                                    {"Mittwoch, 1. Mai 2013", "Ja|Ja|Ja|1/1/2/1|", "Eintrag 1 von 1",
                                     "Die Einträge wurden an den Drucker gesendet."},
-                                   "Lorvenda ZQ - 1. Eintrag vom Mittwoch, 1. Mai 2013"}));
+                                   "Lorvenda ZQ - Einträge"}));
 
 // Without a new page per entry every checked entry goes into one job, one after the other; an
 // entry that cannot be read adds its header but no text, and nothing of the entry before it.

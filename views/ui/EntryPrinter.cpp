@@ -35,7 +35,7 @@ PrintOutput::~PrintOutput()
 
 bool PrintOutput::begin(const QString &jobTitle, QString *error)
 {
-    m_printer.setDocName(jobTitle);
+    m_printer.setDocName(m_oneFile && !m_fileTitle.isEmpty() ? m_fileTitle : jobTitle);
     if (m_painter.begin(&m_printer))
         return true;
     if (error) {
@@ -97,8 +97,7 @@ bool printRichEdit(QPrinter &printer, const QTextDocument &doc, const PrintMargi
 
 EntryPrinter::EntryPrinter(QPrinter &printer, const PrintOptions &options,
                            const QString &templatePath, const QLocale &locale)
-    : m_options(options)
-    , m_builder(options, templatePath, locale)
+    : m_builder(options, templatePath, locale)
     , m_output(printer, options.margins)
     , m_locale(locale)
 {

@@ -26,10 +26,13 @@ public:
                              QString *error = nullptr);
     [[nodiscard]] bool finish(QString *error = nullptr);
     int printed() const { return m_printed; }
+    // The document name of a PDF file that takes several documents (else the first one's title).
+    void setFileTitle(const QString &title) { m_fileTitle = title; }
 
 private:
     QPrinter &m_printer;
     PrintMargins m_margins;
+    QString m_fileTitle;
     QPainter m_painter;
     bool m_oneFile = false;
     int m_printed = 0;
@@ -61,12 +64,12 @@ public:
     [[nodiscard]] bool printCombined(QString *error = nullptr);
     // Ends the output (the PDF file is written only then).
     [[nodiscard]] bool finish(QString *error = nullptr);
+    void setFileTitle(const QString &title) { m_output.setFileTitle(title); }
 
     // Entries that could not be read (another password, damaged): printed without text.
     int skipped() const { return m_skipped; }
 
 private:
-    PrintOptions m_options;
     PrintDocumentBuilder m_builder;
     PrintOutput m_output;
     PrintableEntry m_entry;

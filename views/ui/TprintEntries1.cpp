@@ -407,6 +407,7 @@ bool TprintEntries1::printChecked()
     const PrintOptions options = printOptionsOf(m_document);
     EntryPrinter printer(m_printer.printer(), options, headerTemplateOf(m_document),
                          interfaceLocale());
+    printer.setFileTitle(combinedJobTitle());
     bool ok = true;
     for (const QString &caption : std::as_const(checked)) {
         for (const diaryResult &r : entries) {
