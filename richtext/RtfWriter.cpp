@@ -347,6 +347,14 @@ private:
             if (f.isImageFormat()) {
                 for (int i = 0; i < frag.length(); ++i)
                     writeImage(f.toImageFormat());
+            } else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript
+                       || f.verticalAlignment() == QTextCharFormat::AlignSubScript) {
+                // In a group closed by \nosupersub: LibreOffice 7.4 drops the text after a
+                // \super that only a later \plain ends.
+                m_out += '{';
+                writeCharFormat(f);
+                writeText(frag.text());
+                m_out += "\\nosupersub}";
             } else {
                 writeCharFormat(f);
                 writeText(frag.text());

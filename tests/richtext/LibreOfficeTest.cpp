@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 using namespace lrvzq;
 
@@ -95,4 +96,34 @@ TEST(LibreOffice, ReadsTheFormattingWeWrite)
     EXPECT_TRUE(html.contains(QStringLiteral("background-color:#ffff00"), Qt::CaseInsensitive));
     EXPECT_TRUE(html.contains(QStringLiteral("text-align:center")));
     EXPECT_TRUE(html.contains(QStringLiteral("<ul")));
+}
+
+TEST(LibreOffice, ReadsSuperscriptTablesAndLinksWeWrite)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    test::TempWorkdir dir;
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("E = mc"));
+    QTextCharFormat super;
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("2"), super);
+    c.insertText(QStringLiteral(" textafter "), QTextCharFormat());
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.org/x"));
+    c.insertText(QStringLiteral("linktext"), link);
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextTable *table = c.insertTable(1, 2);
+    c.insertText(QStringLiteral("cellone"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("celltwo"));
+    const QString html = QString::fromUtf8(convertWithLibreOffice(
+        soffice, dir, doc, QStringLiteral("html:XHTML Writer File:UTF8"), QStringLiteral("html")));
+    ASSERT_FALSE(html.isEmpty());
+    EXPECT_TRUE(html.contains(QStringLiteral("textafter"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("https://example.org/x")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<table")));
+    EXPECT_LT(html.indexOf(QStringLiteral("cellone")), html.indexOf(QStringLiteral("celltwo")));
 }

@@ -377,6 +377,28 @@ std::vector<RoundTrip> cases()
              EXPECT_EQ(RichText::listItemText(doc.firstBlock()), QStringLiteral("c)"));
              EXPECT_EQ(RichText::listItemText(doc.lastBlock()), QStringLiteral("d)"));
          }},
+        {"superAndSubscriptInAGroupOfTheirOwn",
+         [](QTextCursor &c) {
+             QTextCharFormat f;
+             c.insertText(QStringLiteral("x"));
+             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+             c.insertText(QStringLiteral("2"), f);
+             c.insertText(QStringLiteral(" H"), QTextCharFormat());
+             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+             c.insertText(QStringLiteral("2"), f);
+             c.insertText(QStringLiteral("O after"), QTextCharFormat());
+             const QByteArray rtf = RichText::saveBytes(*c.document());
+             EXPECT_TRUE(rtf.contains("\\super 2\\nosupersub}")) << rtf.constData();
+             EXPECT_TRUE(rtf.contains("\\sub 2\\nosupersub}"));
+         },
+         [](const QTextDocument &doc) {
+             EXPECT_EQ(doc.toPlainText(), QStringLiteral("x2 H2O after"));
+             EXPECT_EQ(charAt(doc, 1).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+             EXPECT_EQ(charAt(doc, 4).verticalAlignment(), QTextCharFormat::AlignSubScript);
+             for (int pos : {0, 2, 3, 5, 11})
+                 EXPECT_EQ(charAt(doc, pos).verticalAlignment(), QTextCharFormat::AlignNormal)
+                     << pos;
+         }},
         {"indents",
          [](QTextCursor &c) {
              QTextBlockFormat bf;
