@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "accounts/AccountStore.h"
 #include "lang/Translate.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SpecialFolders.h"
@@ -240,6 +241,23 @@ QString Command::workingDirectory(const QCommandLineParser &parser, QString *err
                                                    "(chmod 700 makes it yours alone)"))
                               .arg(workingdir)));
     return workingdir;
+}
+
+bool Command::logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
+                    int *exitCode) const
+{
+    QString error;
+    const QString workingdir = workingDirectory(parser, &error);
+    if (workingdir.isEmpty()) {
+        *exitCode = failed(error);
+        return false;
+    }
+    const LoginResult r = loginUser(workingdir, name, readPassword(), *user);
+    if (r == LoginResult::UnknownUser)
+        *exitCode = usageError(QStringLiteral("no user account %1").arg(name));
+    else if (r != LoginResult::Ok)
+        *exitCode = failed(QStringLiteral("wrong password for %1").arg(name));
+    return r == LoginResult::Ok;
 }
 
 } // namespace lrvzq::cli

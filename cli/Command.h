@@ -10,6 +10,10 @@
 
 class QCommandLineParser;
 
+namespace lrvzq {
+struct LoggedInUser;
+}
+
 namespace lrvzq::cli {
 
 // Exit codes of the tool.
@@ -77,6 +81,10 @@ protected:
     // --workdir, else the working directory of the diary beside this tool. Empty with a message
     // when it cannot be found.
     QString workingDirectory(const QCommandLineParser &parser, QString *error) const;
+    // Logs the user in with the password from standard input; on failure prints why, sets
+    // *exitCode and returns false.
+    bool logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
+               int *exitCode) const;
 
 private:
     QString m_name;

@@ -314,24 +314,6 @@ int EntryCommand::run(const QCommandLineParser &parser)
     return addEntry(store, date, title, words.first(), encoding);
 }
 
-// Logs the user in with the password from stdin; on failure prints why and returns false.
-bool EntryCommand::logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
-                         int *exitCode) const
-{
-    QString error;
-    const QString workingdir = workingDirectory(parser, &error);
-    if (workingdir.isEmpty()) {
-        *exitCode = failed(error);
-        return false;
-    }
-    const LoginResult r = loginUser(workingdir, name, readPassword(), *user);
-    if (r == LoginResult::UnknownUser)
-        *exitCode = usageError(QStringLiteral("no user account %1").arg(name));
-    else if (r != LoginResult::Ok)
-        *exitCode = failed(QStringLiteral("wrong password for %1").arg(name));
-    return r == LoginResult::Ok;
-}
-
 int EntryCommand::listEntries(const EntryStore &store) const
 {
     for (const diaryResult &r : allEntries(store)) {

@@ -24,8 +24,6 @@ protected:
     int run(const QCommandLineParser &parser) override;
 
 private:
-    bool logIn(const QCommandLineParser &parser, const QString &name, LoggedInUser *user,
-               int *exitCode) const;
     int listEntries(const EntryStore &store) const;
     int showEntry(const EntryStore &store, const QDate &date, int n, const QString &format) const;
     int addEntry(const EntryStore &store, const QDate &date, const QString &title,

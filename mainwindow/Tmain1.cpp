@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBox>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -413,6 +414,13 @@ void Tmain1::addRibbonAction(const QString &pageKey, const QString &groupName,
 void Tmain1::addApplicationMenuAction(QAction *action)
 {
     m_appMenu->insertAction(m_autoLogOff, action);
+}
+
+void Tmain1::addQuickAccessAction(QAction *action)
+{
+    m_quickBar->addAction(action);
+    if (auto *button = qobject_cast<QToolButton *>(m_quickBar->widgetForAction(action)))
+        button->setObjectName(QStringLiteral("quick_") + action->objectName());
 }
 
 void Tmain1::addClosingStep(int order, std::function<void()> step)

@@ -54,6 +54,7 @@ public:
                          QAction *action) override;
     void setRibbonPageContent(const QString &key, QWidget *content) override;
     void addApplicationMenuAction(QAction *action) override;
+    void addQuickAccessAction(QAction *action) override;
     void addClosingStep(int order, std::function<void()> step) override;
     void setCommandHandler(const QString &command, std::function<void()> handler) override;
     void showStatus(const QString &text, int percent = -1) override;

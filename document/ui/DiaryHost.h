@@ -47,6 +47,8 @@ public:
     virtual void setRibbonPageContent(const QString &pageKey, QWidget *content) = 0;
     // Adds an item to the application menu, above the log-off items.
     virtual void addApplicationMenuAction(QAction *action) = 0;
+    // Adds a button for action to the quick access bar beside the application button.
+    virtual void addQuickAccessAction(QAction *action) = 0;
     // A step run when the window closes, after the user allowed closing; lower order runs first.
     virtual void addClosingStep(int order, std::function<void()> step) = 0;
     // Handles a command that other parts of the window start ("attach", "startUpdater", ...).

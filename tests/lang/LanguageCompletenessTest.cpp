@@ -16,6 +16,10 @@
 #include "accounts/ui/AccountDialogs.h"
 #include "accounts/ui/LoginDialog.h"
 #include "attachments/ui/Twaitcopy1.h"
+#include "backup/ui/BackupPanel.h"
+#include "backup/ui/Tbackup1.h"
+#include "backup/ui/Tbackup_overview1.h"
+#include "backup/ui/Tbackup_progressDialog1.h"
 #include "document/AccountUseCases.h"
 #include "editing/ui/FindDialog.h"
 #include "importer/ui/TenterPW1.h"
@@ -379,6 +383,21 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
              Tmain1 main;
              main.document().dirs().userdir = userDir();
              showOnce(main);
+         }},
+        {"backup wizard", shown<Tbackup1>(userDir(), QString(), nullptr)},
+        {"backup panels",
+         [] {
+             for (const auto kind : {BackupPanel::Time, BackupPanel::Entries,
+                                     BackupPanel::Location, BackupPanel::Name})
+                 shown<BackupPanel>(kind, QString(), userDir(), QStringList(), nullptr)();
+         }},
+        {"backup overview", shown<Tbackup_overview1>(userDir(), nullptr)},
+        {"backup progress",
+         [] {
+             Tbackup_progressDialog1 progress(nullptr);
+             progress.setBackUpText(false);
+             Tbackup_progressDialog1::setFailureDisplayTime(0);
+             progress.showFailures({QStringLiteral("x")});
          }},
         {"import wizard", shown<importext::Tmain1>(DirectorySet{}, nullptr)},
         {"predecessor importer", shown<legacy::Tmain1>(DirectorySet{}, nullptr)},

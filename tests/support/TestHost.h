@@ -22,6 +22,7 @@ public:
     void addRibbonAction(const QString &, const QString &, const QString &, QAction *) override {}
     void setRibbonPageContent(const QString &, QWidget *) override {}
     void addApplicationMenuAction(QAction *) override {}
+    void addQuickAccessAction(QAction *) override {}
     void addClosingStep(int, std::function<void()>) override {}
     void setCommandHandler(const QString &, std::function<void()>) override {}
     void showStatus(const QString &, int) override {}
