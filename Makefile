@@ -39,9 +39,11 @@ bench: deps
 	for b in build-release/bin/lrvzq_*bench*; do $$b; done
 
 # The Debian package lorvenda-zq_VERSION_ARCH.deb in $(PACKAGE_DIR): a Release build of the programs
-# only, stripped, laid out by cmake/Install.cmake.
+# only, stripped, linked with a read-only relocation table (relro, bindnow), laid out by
+# cmake/Install.cmake.
 package: deps
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLRVZQ_BUILD_TESTS=OFF -DLRVZQ_BUILD_BENCH=OFF
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLRVZQ_BUILD_TESTS=OFF -DLRVZQ_BUILD_BENCH=OFF \
+	  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	rm -f $(PACKAGE_DIR)/lorvenda-zq_*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB

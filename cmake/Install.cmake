@@ -3,15 +3,16 @@
 # users/lorvenda_zq.ini or newpath.ini there, the diary takes the standard layout: the accounts and
 # the shared data live in the user's XDG folders and the program directory is only read.
 #
-#   PREFIX/lib/lorvenda-zq/        lorvenda_zq, lrvzq, lrvzq_service, pics/, lang/, dBooks/, ...
+#   PREFIX/lib/lorvenda-zq/        lorvenda_zq, lrvzq, lrvzq_service, the importers, pics/, lang/,
+#                                  dBooks/, ...
 #   PREFIX/bin/                    lorvenda-zq and lrvzq, links into the program directory
 #   PREFIX/share/...               desktop entry, icons, AppStream data, man page, copyright
 set(LRVZQ_PROGRAM_DIR lib/lorvenda-zq)
 set(LRVZQ_DESKTOP_ID example.lorvenda_zq.LorvendaZQ)
 
-install(TARGETS lorvenda_zq lrvzq lrvzq_service RUNTIME DESTINATION ${LRVZQ_PROGRAM_DIR})
-# Still to come beside them: lrvzq_importer_ext (importer_ext/), lrvzq_importer (importer/) and
-# webupdate/lrvzq_web, which belongs in ${LRVZQ_PROGRAM_DIR}/webupdate/.
+install(TARGETS lorvenda_zq lrvzq lrvzq_service lrvzq_importer_ext lrvzq_importer
+  RUNTIME DESTINATION ${LRVZQ_PROGRAM_DIR})
+# Still to come: webupdate/lrvzq_web, which belongs in ${LRVZQ_PROGRAM_DIR}/webupdate/.
 
 install(DIRECTORY ${LRVZQ_DATA_SOURCE_DIR}/ DESTINATION ${LRVZQ_PROGRAM_DIR}
   PATTERN CMakeLists.txt EXCLUDE)
@@ -42,12 +43,17 @@ add_custom_command(OUTPUT ${LRVZQ_MAN_PAGE}
 add_custom_target(lrvzq_man_page ALL DEPENDS ${LRVZQ_MAN_PAGE})
 install(FILES ${LRVZQ_MAN_PAGE} DESTINATION share/man/man1)
 
-# Debian wants the copyright and a compressed changelog in the package's doc folder.
-set(LRVZQ_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${LRVZQ_CHANGELOG}
-  COMMAND gzip -9 -n -c ${LRVZQ_PACKAGING_DIR}/changelog > ${LRVZQ_CHANGELOG}
-  DEPENDS ${LRVZQ_PACKAGING_DIR}/changelog)
-add_custom_target(lrvzq_changelog ALL DEPENDS ${LRVZQ_CHANGELOG})
-install(FILES ${LRVZQ_PACKAGING_DIR}/copyright ${LRVZQ_CHANGELOG} DESTINATION share/doc/lorvenda-zq)
+# The diary's own page is written by hand; Debian wants the copyright and a compressed changelog in
+# the package's doc folder.
+foreach(file lorvenda-zq.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${file}.gz
+    COMMAND gzip -9 -n -c ${LRVZQ_PACKAGING_DIR}/${file} > ${CMAKE_BINARY_DIR}/packaging/${file}.gz
+    DEPENDS ${LRVZQ_PACKAGING_DIR}/${file})
+endforeach()
+add_custom_target(lrvzq_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/lorvenda-zq.1.gz
+  ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/lorvenda-zq.1.gz DESTINATION share/man/man1)
+install(FILES ${LRVZQ_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION share/doc/lorvenda-zq)
 install(FILES ${CMAKE_SOURCE_DIR}/service/lrvzq_service.service
   DESTINATION share/doc/lorvenda-zq/examples)

@@ -5,14 +5,13 @@ set(CPACK_PACKAGE_NAME lorvenda-zq)
 set(CPACK_PACKAGE_VENDOR "Lorvenda ZQ team")
 set(CPACK_PACKAGE_CONTACT "Lorvenda ZQ team <team@lorvenda-zq.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "encrypted personal diary for several users")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Lorvenda ZQ keeps a personal diary for every user of a computer, each account with its own\n\
-password and its entries stored encrypted. The package holds the diary, the command-line tool\n\
-lrvzq over the same diaries and the web service lrvzq_service.")
+# Lines of at most 80 characters, as Debian wants them.
+set(CPACK_PACKAGE_DESCRIPTION "Lorvenda ZQ keeps a personal diary for every user of a computer,\n\
+each account with its own password and its entries stored encrypted.\n\
+The package holds the diary, the command-line tool lrvzq over the same\n\
+diaries, the importers of older diaries and the web service lrvzq_service.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Only what Install.cmake names; the test libraries stay out.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks it with lintian, installs it, starts the installed diary until
 # its first window is on the screen (under Xvfb), runs the installed lrvzq and removes the package.
-# Usage: scripts/package-check.sh   (as root or with sudo; PACKAGE_DIR=build-package by default)
+# Usage: scripts/package-check.sh [--from-build]   (as root or with sudo)
+#   without an option: `make package`, a Release build of its own in build-package/
+#   --from-build: packs the RelWithDebInfo build of `make test` in build/ (stripped while packing),
+#                 which costs no second build; CI uses it
 set -euo pipefail
 cd "$(dirname "$0")/.."
-PACKAGE_DIR=${PACKAGE_DIR:-build-package}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
-make package PACKAGE_DIR="$PACKAGE_DIR"
+if [ "${1:-}" = "--from-build" ]; then
+  PACKAGE_DIR=build
+  make build BUILD_DIR="$PACKAGE_DIR"
+  rm -f "$PACKAGE_DIR"/lorvenda-zq_*.deb
+  (cd "$PACKAGE_DIR" && cpack -G DEB)
+else
+  PACKAGE_DIR=build-package
+  make package PACKAGE_DIR="$PACKAGE_DIR"
+fi
 debs=("$PACKAGE_DIR"/lorvenda-zq_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
   echo "package-check: expected one lorvenda-zq_*.deb in $PACKAGE_DIR" >&2

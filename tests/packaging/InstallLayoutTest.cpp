@@ -98,7 +98,8 @@ TEST_F(InstallLayout, ProgramDirectoryHoldsTheShippedDataAndPrograms)
     for (const char *lang : {"lang/en_UK.xml", "lang/de_DE.xml", "default_printheader.rtf",
                              "default_printheader_de_DE.rtf"})
         EXPECT_TRUE(QFileInfo(programDir() + QLatin1String(lang)).isFile()) << lang;
-    for (const char *program : {"lorvenda_zq", "lrvzq", "lrvzq_service"})
+    for (const char *program :
+         {"lorvenda_zq", "lrvzq", "lrvzq_service", "lrvzq_importer_ext", "lrvzq_importer"})
         EXPECT_TRUE(QFileInfo(programDir() + QLatin1String(program)).isExecutable()) << program;
 
     // Either file would move the accounts into the program directory.
@@ -183,8 +184,9 @@ TEST_F(InstallLayout, DesktopIntegrationFilesMatchTheTree)
                              + QStringLiteral(".desktop</launchable>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<icon type=\"stock\">") + icon));
 
-    for (const char *file : {"share/man/man1/lrvzq.1.gz", "share/doc/lorvenda-zq/copyright",
-                             "share/doc/lorvenda-zq/changelog.gz"})
+    for (const char *file :
+         {"share/man/man1/lrvzq.1.gz", "share/man/man1/lorvenda-zq.1.gz",
+          "share/doc/lorvenda-zq/copyright", "share/doc/lorvenda-zq/changelog.gz"})
         EXPECT_GT(QFileInfo(prefix() + QLatin1String(file)).size(), 0) << file;
 }
 
