@@ -7,6 +7,7 @@
 #include "platform/ui/Prompt.h"
 #include "richtext/RtfWriter.h"
 #include "settings/UserSettings.h"
+#include "settings/ui/Tset1.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/PromptLog.h"
 #include "tests/support/TestHost.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -441,6 +443,34 @@ TEST_F(PrintWizardTest, NothingCheckedSaysSoAndPrintsNothing)
     ASSERT_EQ(test::PromptLog::messages().size(), 1);
     EXPECT_TRUE(test::PromptLog::messages().first().startsWith("No entry is checked"));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The settings dialog opens on its printer page; what it saves is shown on the step at once.
+TEST_F(PrintWizardTest, ChangedPrintOptionsAreShownAgain)
+{
+    addMonths();
+    QString before;
+    QString after;
+    test::ModalDriver driver;
+    driver.expect("TprintEntries1", [&](QWidget *dialog) {
+        auto *w = static_cast<TprintEntries1 *>(dialog);
+        clickOption(w->step_1_button_all);
+        click(w->button_next);
+        before = w->step_2_values[3]->text();
+        click(w->step_2_button_printoptions);
+        after = w->step_2_values[3]->text();
+        click(w->button_cancel);
+    });
+    driver.expect("set1", [](QWidget *dialog) {
+        auto *settings = static_cast<Tset1 *>(dialog);
+        EXPECT_EQ(settings->currentTab(), Tset1::Printer);
+        settings->findChild<QSpinBox *>("spinTop")->setValue(3);
+        click(settings->btn_apply);
+    });
+    trigger("AdvGlowButton3");
+    EXPECT_EQ(before, "1/1/2/1");
+    EXPECT_EQ(after, "3/1/2/1");
+    EXPECT_EQ(UserSettings(diary.user.userdir).printMargins().top, 3);
 }
 
 TEST_F(PrintWizardTest, CancelledPeriodKeepsTheListAndPrinterSetupIsKept)
