@@ -165,6 +165,8 @@ QString webFailureText(const WebReply &reply)
     case WebFailure::WrongKind:
         return text("msg_wrongkind",
                     "The downloaded file is not of the expected kind and was not installed.");
+    case WebFailure::BadAnswer:
+        return text("msg_badanswer", "The server's answer cannot be read.");
     case WebFailure::BadName:
         return text("msg_badname", "The download address does not name a plain file: %1")
             .arg(reply.detail);

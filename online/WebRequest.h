@@ -38,7 +38,8 @@ enum class WebFailure {
     CannotRead,
     CannotWrite,
     WrongKind,
-    BadName
+    BadName,
+    BadAnswer
 };
 
 // What came back. ok only for a finished transfer with a success status and a non-empty body.

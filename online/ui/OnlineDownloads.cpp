@@ -17,7 +17,17 @@ bool fetchListWithWait(int task, QWidget *waitParent, QByteArray *answer, QStrin
 {
     Twait_animated1 wait(waitParent);
     wait.showNow();
-    return fetchDownloadList(task, answer, error);
+    if (!fetchDownloadList(task, answer, error))
+        return false;
+    // Only a list that reads without a document type or entities goes on to the dialog.
+    AnswerElement root;
+    if (!parseAnswer(*answer, &root)) {
+        WebReply reply;
+        reply.failure = WebFailure::BadAnswer;
+        *error = webFailureText(reply);
+        return false;
+    }
+    return true;
 }
 
 QString badNameText(const QString &url)
