@@ -5,9 +5,14 @@
 #include "richtext/RtfParser.h"
 #include "richtext/RtfReader.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
+#include <QUrl>
 
 namespace lrvzq::RichText {
 namespace {
@@ -192,23 +197,76 @@ QString listOpening(const QTextList *list)
         .arg(margin);
 }
 
+// Only addresses a browser opens without running anything, and marks in the text.
+bool isSafeLink(const QString &href)
+{
+    if (href.startsWith(u'#'))
+        return true;
+    const QString scheme = QUrl(href).scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || scheme == u"ftp";
+}
+
+// The picture as its page shows it: PNG and JPEG as they are stored, anything else (metafiles
+// drawn for display, bitmaps, placeholders) as the PNG of the shown image. Written in pieces.
+void writeDataUri(const QTextDocument &doc, const QTextImageFormat &img, const WriteText &write)
+{
+    const QString kind = img.property(ImageKindProperty).toString();
+    QByteArray bytes;
+    QString mime = QStringLiteral("image/png");
+    if (kind == u"pngblip" || kind == u"jpegblip") {
+        bytes = img.property(ImageDataProperty).toByteArray();
+        if (kind == u"jpegblip")
+            mime = QStringLiteral("image/jpeg");
+    }
+    if (bytes.isEmpty()) {
+        const QImage shown
+            = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        shown.save(&out, "PNG");
+    }
+    write(QStringLiteral("data:%1;base64,").arg(mime));
+    constexpr qsizetype Slice = 3 * 16 * 1024; // whole groups of three bytes
+    for (qsizetype at = 0; at < bytes.size(); at += Slice)
+        write(QString::fromLatin1(QByteArrayView(bytes)
+                                      .sliced(at, qMin(Slice, bytes.size() - at))
+                                      .toByteArray()
+                                      .toBase64()));
+}
+
 // Fragment by fragment, long text in pieces: one paragraph can hold the whole body.
 void writeBlockContent(const QTextBlock &block, const WriteText &write)
 {
     bool empty = true;
+    QString link; // the address of the <a> being written
+    const auto closeLink = [&] {
+        if (!link.isEmpty())
+            write(u"</a>");
+        link.clear();
+    };
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat f = fragment.charFormat();
         empty = false;
+        const QString href
+            = f.isAnchor() && isSafeLink(f.anchorHref()) ? f.anchorHref() : QString();
+        if (href != link) {
+            closeLink();
+            if (!href.isEmpty())
+                write(QStringLiteral("<a href=\"%1\">").arg(escaped(href)));
+            link = href;
+        }
         if (f.isImageFormat()) {
             const QTextImageFormat img = f.toImageFormat();
-            const QString tag = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" />")
-                                    .arg(escaped(img.name()))
-                                    .arg(qRound(img.width()))
-                                    .arg(qRound(img.height()));
+            const QString size = QStringLiteral("\" width=\"%1\" height=\"%2\" />")
+                                     .arg(qRound(img.width()))
+                                     .arg(qRound(img.height()));
             // One picture character each: a run of the same picture repeats it.
-            for (int i = 0; i < fragment.length(); ++i)
-                write(tag);
+            for (int i = 0; i < fragment.length(); ++i) {
+                write(u"<img src=\"");
+                writeDataUri(*block.document(), img, write);
+                write(size);
+            }
             continue;
         }
         const QString style = charStyle(f);
@@ -222,8 +280,80 @@ void writeBlockContent(const QTextBlock &block, const WriteText &write)
         if (!style.isEmpty())
             write(u"</span>");
     }
+    closeLink();
     if (empty)
         write(u"<br />");
+}
+
+void writeBlocks(QTextBlock block, int end, const WriteText &write);
+
+// A table with its column widths, borders and padding; cells hold their paragraphs.
+void writeTable(const QTextTable *table, const WriteText &write)
+{
+    const QTextTableFormat f = table->format();
+    const bool bordered = f.border() > 0 && f.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const QString cellStyle
+        = QStringLiteral("vertical-align:top;padding:%1%2")
+              .arg(px(f.cellPadding()), bordered ? QStringLiteral(";border:%1 solid %2")
+                                                       .arg(px(qMax<qreal>(1, f.border())),
+                                                            f.borderBrush().color().name())
+                                                 : QString());
+    write(QStringLiteral("<table style=\"border-collapse:collapse\">\n"));
+    const QList<QTextLength> widths = f.columnWidthConstraints();
+    for (int r = 0; r < table->rows(); ++r) {
+        write(u"<tr>");
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue; // covered by a merged cell
+            QString style = cellStyle;
+            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+                style += QStringLiteral(";width:%1").arg(px(widths[c].rawValue()));
+            write(QStringLiteral("<td style=\"%1\"").arg(style));
+            if (cell.rowSpan() > 1)
+                write(QStringLiteral(" rowspan=\"%1\"").arg(cell.rowSpan()));
+            if (cell.columnSpan() > 1)
+                write(QStringLiteral(" colspan=\"%1\"").arg(cell.columnSpan()));
+            write(u">\n");
+            writeBlocks(table->document()->findBlock(cell.firstPosition()), cell.lastPosition(),
+                        write);
+            write(u"</td>");
+        }
+        write(u"</tr>\n");
+    }
+    write(u"</table>\n");
+}
+
+// Paragraphs from block up to position end (-1: the document's end), lists and tables included.
+void writeBlocks(QTextBlock block, int end, const WriteText &write)
+{
+    const QTextList *open = nullptr;
+    const auto closeList = [&] {
+        if (open)
+            write(listType(open->format()) == ListType::Bullet ? u"</ul>\n" : u"</ol>\n");
+        open = nullptr;
+    };
+    const QTextTable *outer = QTextCursor(block).currentTable();
+    for (; block.isValid() && (end < 0 || block.position() <= end); block = block.next()) {
+        if (const QTextTable *table = QTextCursor(block).currentTable(); table && table != outer) {
+            closeList();
+            writeTable(table, write);
+            block = table->document()->findBlock(table->lastPosition());
+            continue;
+        }
+        const QTextList *list = block.textList();
+        if (list != open) {
+            closeList();
+            if (list)
+                write(listOpening(list) + QLatin1Char('\n'));
+            open = list;
+        }
+        const QString tag = list ? QStringLiteral("li") : QStringLiteral("p");
+        write(QStringLiteral("<%1 style=\"%2\">").arg(tag, blockStyle(block.blockFormat())));
+        writeBlockContent(block, write);
+        write(QStringLiteral("</%1>\n").arg(tag));
+    }
+    closeList();
 }
 
 } // namespace
@@ -266,26 +396,7 @@ void writeHtml(const QTextDocument &doc, const WriteText &write)
     if (const QColor page = pageColor(&doc); page.isValid())
         head += QStringLiteral(" style=\"background-color:%1\"").arg(page.name());
     write(head + QStringLiteral(">\n"));
-    const QTextList *open = nullptr;
-    const auto closeList = [&] {
-        if (open)
-            write(listType(open->format()) == ListType::Bullet ? u"</ul>\n" : u"</ol>\n");
-        open = nullptr;
-    };
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextList *list = block.textList();
-        if (list != open) {
-            closeList();
-            if (list)
-                write(listOpening(list) + QLatin1Char('\n'));
-            open = list;
-        }
-        const QString tag = list ? QStringLiteral("li") : QStringLiteral("p");
-        write(QStringLiteral("<%1 style=\"%2\">").arg(tag, blockStyle(block.blockFormat())));
-        writeBlockContent(block, write);
-        write(QStringLiteral("</%1>\n").arg(tag));
-    }
-    closeList();
+    writeBlocks(doc.begin(), -1, write);
     write(u"</body></html>\n");
 }
 

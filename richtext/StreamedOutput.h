@@ -20,8 +20,9 @@ using WriteText = std::function<void(QStringView)>;
 // write paragraph by paragraph.
 void writePlainText(const QByteArray &bytes, const QString &codePage, const WriteText &write,
                     ReadReport *report = nullptr);
-// The document as an HTML page (paragraphs, lists, character formats, pictures by their resource
-// name), handed to write paragraph by paragraph.
+// The document as an HTML page (paragraphs, lists, tables, character formats, web and mail links,
+// pictures inside it as data: URIs: PNG and JPEG as stored, metafiles as the PNG drawn for
+// display), handed to write paragraph by paragraph.
 void writeHtml(const QTextDocument &doc, const WriteText &write);
 
 } // namespace lrvzq::RichText

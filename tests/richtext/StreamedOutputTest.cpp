@@ -3,12 +3,14 @@
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
 
+#include "tests/richtext/MetafileSamples.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextDocument>
 
 using namespace lrvzq;
@@ -103,18 +105,45 @@ TEST(StreamedOutput, HtmlPiecesNeverSplitACharacter)
     EXPECT_TRUE(html.contains("w\xF0\x9F\x98\x80v"));
 }
 
-TEST(StreamedOutput, HtmlNamesPicturesByTheirResource)
+TEST(StreamedOutput, HtmlCarriesTablesLinksAndPicturesAsDataUris)
 {
     QTextDocument doc;
-    ASSERT_TRUE(RichText::loadBytes(&doc, "{\\rtf1 a{\\pict\\wmetafile8\\picwgoal1500\\pichgoal750 "
-                                          "0102}b}"));
+    ASSERT_TRUE(RichText::loadBytes(
+        &doc, "{\\rtf1 a{\\pict\\wmetafile8\\picw5292\\pich2646\\picwgoal1500\\pichgoal750 "
+                  + test::wmfRectangle(0x0000ff).toHex()
+                  + "}b {\\field{\\*\\fldinst HYPERLINK \"https://example.org/?a=1&b=2\"}"
+                    "{\\fldrslt site}} {\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}"
+                    "{\\fldrslt script}}\\par"
+                    "\\trowd\\trgaph75\\clbrdrt\\brdrs\\brdrw15\\cellx1500\\cellx3000"
+                    "\\pard\\intbl A1\\cell B1\\par B2\\cell\\row\\pard after\\par}"));
     QString html;
     RichText::writeHtml(doc, [&](QStringView s) { html += s; });
-    const QString name = RichText::charFormatAt(&doc, 1).toImageFormat().name();
-    ASSERT_FALSE(name.isEmpty());
-    EXPECT_TRUE(
-        html.contains(QStringLiteral("<img src=\"%1\" width=\"100\" height=\"50\" />").arg(name)))
-        << html.toStdString();
+
+    const QString prefix = QStringLiteral("<img src=\"data:image/png;base64,");
+    const qsizetype at = html.indexOf(prefix);
+    ASSERT_GE(at, 0) << html.left(300).toStdString();
+    const qsizetype from = at + prefix.size();
+    const QByteArray png
+        = QByteArray::fromBase64(html.mid(from, html.indexOf(u'"', from) - from).toLatin1());
+    const QImage shown = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(),
+              QColor(255, 0, 0).rgb())
+        << "the metafile as drawn, not its placeholder";
+    EXPECT_TRUE(html.contains(QStringLiteral("width=\"100\" height=\"50\" />")));
+
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://example.org/?a=1&amp;b=2\">")));
+    EXPECT_FALSE(html.contains(QStringLiteral("javascript"))) << "only safe addresses are links";
+    EXPECT_TRUE(html.contains(QStringLiteral("script")));
+
+    const qsizetype table = html.indexOf(QStringLiteral("<table"));
+    ASSERT_GE(table, 0);
+    EXPECT_EQ(html.count(QStringLiteral("<td")), 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("width:100px")));
+    EXPECT_TRUE(html.contains(QStringLiteral("border:1px solid")));
+    EXPECT_LT(table, html.indexOf(QStringLiteral("A1")));
+    EXPECT_LT(html.indexOf(QStringLiteral("B2")), html.indexOf(QStringLiteral("</table>")));
+    EXPECT_GT(html.indexOf(QStringLiteral("after")), html.indexOf(QStringLiteral("</table>")));
 }
 
 } // namespace
