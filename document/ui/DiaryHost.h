@@ -43,6 +43,14 @@ public:
     virtual void addRibbonAction(const QString &pageKey, const QString &groupName,
                                  const QString &caption, QAction *action)
         = 0;
+    // Adds widget (a drop-down list, ...) to the group groupName of the ribbon page pageKey, like
+    // addRibbonAction.
+    virtual void addRibbonWidget(const QString &pageKey, const QString &groupName,
+                                 const QString &caption, QWidget *widget)
+        = 0;
+    // Shows note in the panel below the side pane (the sticky note); the panel hides again when
+    // the note is deleted. The panel follows the note's height.
+    virtual void setSideNote(QWidget *note) = 0;
     // Replaces what a ribbon page shows.
     virtual void setRibbonPageContent(const QString &pageKey, QWidget *content) = 0;
     // Adds an item to the application menu, above the log-off items.
@@ -65,9 +73,9 @@ public:
     // The text the editor shows, saved or not, as RTF, and the title field's text.
     virtual QByteArray currentEntryRtf() = 0;
     virtual QString currentTitle() = 0;
-};
-
-} // namespace lrvzq
     // The entry editor; its document holds the text the user sees (parts that check or mark the
     // text work on it).
     virtual QTextEdit *editor() const = 0;
+};
+
+} // namespace lrvzq
