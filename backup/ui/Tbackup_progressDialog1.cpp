@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -102,6 +103,25 @@ void Tbackup_progressDialog1::loadTexts()
                                       QStringLiteral("Restoring backups...")));
     setWindowTitle(m_status->text());
     releaseLanguageFile();
+}
+
+void Tbackup_progressDialog1::showEvent(QShowEvent *event)
+{
+    if (parentWidget()) {
+        adjustSize();
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
+// Escape must not close the window while the worker still writes or restores.
+void Tbackup_progressDialog1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tbackup_progressDialog1::setBackUpText(bool backup)

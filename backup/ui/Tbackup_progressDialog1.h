@@ -36,6 +36,10 @@ public:
     // How long failures stay on the screen (tests shorten it).
     static void setFailureDisplayTime(int ms);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QLabel *m_status = nullptr;
     QLabel *m_caption = nullptr;

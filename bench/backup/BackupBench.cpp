@@ -95,7 +95,7 @@ void BM_SevenZipAdd(benchmark::State &state)
     }
     g_sevenZipAddMs = total * 1000 / double(state.iterations());
     state.counters["archiveMB"] = QFileInfo(archive).size() / 1e6;
-    state.counters["files"] = double(days.size());
+    state.counters["dayFolders"] = double(days.size());
 }
 BENCHMARK(BM_SevenZipAdd)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
