@@ -10,8 +10,10 @@
 #include "mainwindow/Tmain1.h"
 #include "online/ui/OnlinePart.h"
 #include "search/ui/SearchPart.h"
+#include "speech/ui/SpeechPart.h"
 #include "spelling/ui/SpellingPart.h"
 #include "views/ui/ViewsPart.h"
+#include "workdir/ui/WorkdirPart.h"
 
 namespace lrvzq {
 
@@ -31,6 +33,8 @@ void installStandardParts(Tmain1 &main)
     installBackup(main);
     installSpelling(main);
     installOnline(main);
+    installSpeech(main);
+    installWorkdirMove(main);
     main.buildLanguageMenu();
 }
 

@@ -10,6 +10,7 @@
 #include "cli/SettingsCommand.h"
 #include "cli/SpellCommand.h"
 #include "cli/UserCommand.h"
+#include "cli/WorkdirCommand.h"
 #include "lang/Translate.h"
 
 #include <QCommandLineParser>
@@ -58,6 +59,7 @@ std::vector<std::unique_ptr<Command>> commandGroups(const CliIo &io)
     groups.push_back(std::make_unique<SettingsCommand>(io));
     groups.push_back(std::make_unique<SpellCommand>(io));
     groups.push_back(std::make_unique<UserCommand>(io));
+    groups.push_back(std::make_unique<WorkdirCommand>(io));
     return groups;
 }
 

@@ -411,6 +411,29 @@ void Tmain1::addRibbonAction(const QString &pageKey, const QString &groupName,
     group->addAction(action);
 }
 
+void Tmain1::addRibbonWidget(const QString &pageKey, const QString &groupName,
+                             const QString &caption, QWidget *widget)
+{
+    RibbonGroup *group = m_ribbon->group(groupName);
+    if (!group)
+        group = m_ribbon->addGroup(pageKey, groupName);
+    group->setCaption(caption);
+    group->addWidget(widget);
+}
+
+void Tmain1::setSideNote(QWidget *note)
+{
+    if (!note) {
+        m_stickybox->hide();
+        return;
+    }
+    note->setParent(m_stickybox);
+    m_stickybox->layout()->addWidget(note);
+    connect(note, &QObject::destroyed, m_stickybox, &QWidget::hide);
+    m_stickybox->show();
+    note->show();
+}
+
 void Tmain1::addApplicationMenuAction(QAction *action)
 {
     m_appMenu->insertAction(m_autoLogOff, action);

@@ -52,6 +52,9 @@ public:
     void setSidePage(SidePage index, QWidget *page) override;
     void addRibbonAction(const QString &pageKey, const QString &groupName, const QString &caption,
                          QAction *action) override;
+    void addRibbonWidget(const QString &pageKey, const QString &groupName, const QString &caption,
+                         QWidget *widget) override;
+    void setSideNote(QWidget *note) override;
     void setRibbonPageContent(const QString &key, QWidget *content) override;
     void addApplicationMenuAction(QAction *action) override;
     void addQuickAccessAction(QAction *action) override;
@@ -221,6 +224,7 @@ private:
     QMenu *m_appMenu = nullptr;
     QMenu *m_langMenu = nullptr;
     QToolBox *m_sidePane = nullptr;
+    QWidget *m_stickybox = nullptr; // below the side pane, shown while a note is in it
     DiaryCalendar *m_calendar = nullptr;
     QListWidget *m_dayList = nullptr;
     QLineEdit *m_titleEdit = nullptr;

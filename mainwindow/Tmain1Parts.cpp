@@ -169,6 +169,7 @@ SettingsContext Tmain1::settingsContext()
     c.changeSecurityQuestion = [this] { changeSecurityQuestionCommand(); };
     c.addSecurityQuestion = [this] { addSecurityQuestionCommand(); };
     c.changeAvatar = [this] { return changeAvatarCommand(); };
+    c.moveWorkingDirectory = [this] { (void)runCommand(QStringLiteral("moveWorkingDirectory")); };
     return c;
 }
 

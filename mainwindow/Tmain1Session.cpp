@@ -61,6 +61,12 @@ QWidget *Tmain1::buildSideColumn()
     row->addWidget(m_userName, 1);
     layout->addWidget(header);
     layout->addWidget(m_sidePane, 1);
+    m_stickybox = new QWidget(column);
+    m_stickybox->setObjectName(QStringLiteral("stickybox"));
+    auto *note = new QVBoxLayout(m_stickybox);
+    note->setContentsMargins(0, 0, 0, 0);
+    m_stickybox->hide();
+    layout->addWidget(m_stickybox);
     return column;
 }
 

@@ -20,6 +20,8 @@ public:
     QWidget *hostWindow() override { return &window; }
     void setSidePage(SidePage, QWidget *) override {}
     void addRibbonAction(const QString &, const QString &, const QString &, QAction *) override {}
+    void addRibbonWidget(const QString &, const QString &, const QString &, QWidget *) override {}
+    void setSideNote(QWidget *) override {}
     void setRibbonPageContent(const QString &, QWidget *) override {}
     void addApplicationMenuAction(QAction *) override {}
     void addQuickAccessAction(QAction *) override {}

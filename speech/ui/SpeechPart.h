@@ -1,0 +1,15 @@
+#pragma once
+
+#include "speech/SpeechReader.h"
+
+namespace lrvzq {
+
+class DiaryHost;
+
+// Installs reading aloud on the ribbon page "Audio" (voice list, Play, Pause, Stop), fills the
+// document's voice list for the settings dialog, stops speaking on log-off and on close, and shows
+// the sticky note after an automatic login. factory makes the speech engine (tests pass their own);
+// empty for the system's.
+SpeechReader *installSpeech(DiaryHost &host, SpeechReader::BackendFactory factory = {});
+
+} // namespace lrvzq
