@@ -13,6 +13,7 @@
 #include "speech/ui/SpeechPart.h"
 #include "spelling/ui/SpellingPart.h"
 #include "views/ui/ViewsPart.h"
+#include "webupdate/ui/UpdatePart.h"
 #include "workdir/ui/WorkdirPart.h"
 
 namespace lrvzq {
@@ -33,6 +34,7 @@ void installStandardParts(Tmain1 &main)
     installBackup(main);
     installSpelling(main);
     installOnline(main);
+    installUpdatePart(main);
     installSpeech(main);
     installWorkdirMove(main);
     main.buildLanguageMenu();
@@ -43,6 +45,10 @@ DiaryStartup::Hooks standardHooks()
     DiaryStartup::Hooks hooks;
     hooks.prepareLogin = [](Tmain1 &main) { installStandardParts(main); };
     hooks.fillLists = [](Tmain1 &main) { main.editingCommands()->loadSmileys(); };
+    hooks.checkForUpdates = [](Tmain1 &main) {
+        if (runStartupUpdateCheck(main))
+            main.showUpdateIndicator();
+    };
     // The account dialogs of the login offer help before the window exists.
     hooks.login = [](DirectorySet &dirs, LoggedInUser *user) {
         installHelpHandlers();

@@ -14,9 +14,11 @@
 
 namespace lrvzq {
 
-bool startCompanion(const QStringList &arguments, DirectorySet *dirs, CommandLineOptions *options)
+bool startCompanion(const QStringList &arguments, DirectorySet *dirs, CommandLineOptions *options,
+                    const QString &programDir)
 {
-    dirs->curdir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    dirs->curdir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                        : programDir;
     const SystemSettings system = SystemSettings::load(dirs->curdir);
     setCipherKeyText(system.cipherKeyText);
     CodePage::setCurrent(system.codePage);

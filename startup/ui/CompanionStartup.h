@@ -11,8 +11,10 @@ namespace lrvzq {
 // and code page of the installation, the folders of the three layouts (created when missing), the
 // last user's language file, the switches of the command line ("-lang_dev_mode", "-GER", "-ENG")
 // and the message catalogue. False, after telling the user, when no working directory can be
-// found.
+// found. programDir is the diary's program directory (the updater lives in a folder below it);
+// empty means the program's own.
 [[nodiscard]] bool startCompanion(const QStringList &arguments, DirectorySet *dirs,
-                                  CommandLineOptions *options = nullptr);
+                                  CommandLineOptions *options = nullptr,
+                                  const QString &programDir = QString());
 
 } // namespace lrvzq
