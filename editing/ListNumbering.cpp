@@ -12,6 +12,10 @@ namespace {
 
 using RichText::ListType;
 
+constexpr int TabIndentTwips = 300;
+constexpr int TabHangingTwips = 100;
+constexpr double TwipsPerPixel = 15.0; // 1440 twips per inch at 96 pixels per inch
+
 void beginStep(QTextCursor &cursor, bool joinPreviousEdit)
 {
     if (joinPreviousEdit)
@@ -27,26 +31,31 @@ void moveToNewList(QTextCursor &cursor, const QTextListFormat &format)
     cursor.createList(format);
 }
 
+// Tab: the next list type, counting from 1, 300 twips further in, with a hanging offset of 100
+// twips (the number-to-text distance of 360 twips is what the RTF writer gives every list).
 bool deepenAndCycle(QTextCursor &cursor, QTextList *list, bool joinPreviousEdit)
 {
     const int type = nextListType(int(RichText::listType(list->format())));
-    // One indent level (600 twips in RTF) stands for the deeper start indent.
-    const int indent = list->format().indent() + 1;
+    QTextListFormat format = RichText::makeListFormat(ListType(type), 1, list->format().indent());
+    format.setProperty(RichText::ListHangingProperty, TabHangingTwips);
     beginStep(cursor, joinPreviousEdit);
-    moveToNewList(cursor, RichText::makeListFormat(ListType(type), 1, indent));
+    moveToNewList(cursor, format);
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setLeftMargin(block.leftMargin() + TabIndentTwips / TwipsPerPixel);
+    cursor.setBlockFormat(block);
     cursor.endEditBlock();
     return true;
 }
 
+// Enter: the paragraph at the caret counts from 1, the rest of its list keeps its numbers. A
+// paragraph already in a list counting from 1 stays in it, so new items go on 2, 3, ...
 bool restartNumbering(QTextCursor &cursor, QTextList *list, bool joinPreviousEdit)
 {
     const QTextListFormat old = list->format();
-    const QTextListFormat fresh
-        = RichText::makeListFormat(RichText::listType(old), 1, old.indent());
-    if (RichText::listStart(old) == 1 && old.style() == fresh.style())
+    if (RichText::listStart(old) == 1)
         return false;
     beginStep(cursor, joinPreviousEdit);
-    list->setFormat(fresh);
+    moveToNewList(cursor, RichText::makeListFormat(RichText::listType(old), 1, old.indent()));
     cursor.endEditBlock();
     return true;
 }

@@ -24,6 +24,8 @@ namespace lrvzq::RichText {
 // such lists; the editor and the print layer call it after Qt has painted the text.
 constexpr int ListStartProperty = QTextFormat::UserProperty + 1; // int, default 1
 constexpr int ListStyleProperty = QTextFormat::UserProperty + 2; // int QTextListFormat::Style
+// Hanging offset of a list's paragraphs in twips (RTF \fi), when not the usual 360.
+constexpr int ListHangingProperty = QTextFormat::UserProperty + 3;
 
 // The list types of the editor's paragraph format.
 enum class ListType {

@@ -363,6 +363,8 @@ private:
                 f.setNumberSuffix(para.pnAfter);
             if (!para.pnBefore.isEmpty())
                 f.setNumberPrefix(para.pnBefore);
+            if (para.fi < 0 && para.fi != -360)
+                f.setProperty(RichText::ListHangingProperty, int(qMin(-qint64(para.fi), 31680LL)));
             list = m_cursor.createList(f);
             if (para.ls > 0)
                 m_wordLists.insert(key, list);

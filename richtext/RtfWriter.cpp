@@ -426,8 +426,11 @@ private:
             writeText(suffix(f));
             m_out += "}}";
         }
+        const int hanging = f.hasProperty(RichText::ListHangingProperty)
+                                ? qBound(0, f.intProperty(RichText::ListHangingProperty), 31680)
+                                : 360;
         m_out += "\\ls" + num(m_lists.value(const_cast<QTextList *>(list))) + "\\ilvl" + num(level)
-                 + "\\fi-360\\li" + num(li);
+                 + "\\fi-" + num(hanging) + "\\li" + num(li);
     }
 
     void writeCharFormat(const QTextCharFormat &f)

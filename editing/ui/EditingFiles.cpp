@@ -225,12 +225,18 @@ bool EditingCommands::importRtf()
     QByteArray bytes;
     QString error;
     RichText::ReadReport report;
+    const QColor entryPage = m_editor->pageColor();
     if (!readFile(path, &bytes, &error)
         || !m_editor->loadBytes(bytes, &error, QStringLiteral("windows-1252"), &report)) {
         reportFileError(m_window, path, error);
         return false;
     }
-    const QColor page = m_editor->pageColor();
+    // The file replaces the text; the entry keeps its page colour unless the file sets one.
+    QColor page = m_editor->pageColor();
+    if (!page.isValid()) {
+        page = entryPage;
+        m_editor->setPageColor(entryPage);
+    }
     emit pageColorChanged(page.isValid() ? page : QColor(Qt::white));
     if (const QString limits = entrymsg::bodyLimitsText(report); !limits.isEmpty())
         Prompt::warning(m_window, limits);

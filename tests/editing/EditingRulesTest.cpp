@@ -1,6 +1,7 @@
 #include "editing/EditingRules.h"
 #include "editing/ListNumbering.h"
 #include "richtext/RichText.h"
+#include "richtext/RichTextIo.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <QImage>
@@ -138,7 +139,7 @@ QTextCursor listParagraph(QTextDocument &doc, RichText::ListType type, int start
 
 } // namespace
 
-TEST(ListNumbering, TabCyclesTheTypesAndGoesDeeper)
+TEST(ListNumbering, TabCyclesTheTypesAndIndentsByThreeHundredTwips)
 {
     using RichText::ListType;
     const std::pair<ListType, ListType> cycle[] = {{ListType::Bullet, ListType::Arabic},
@@ -151,23 +152,36 @@ TEST(ListNumbering, TabCyclesTheTypesAndGoesDeeper)
         QTextDocument doc;
         QTextCursor c = listParagraph(doc, from, 4);
         const int indent = c.currentList()->format().indent();
+        const qreal margin = c.blockFormat().leftMargin();
         ASSERT_TRUE(applyListKey(c, ListKey::Tab, false));
         const QTextList *list = c.block().textList();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(RichText::listType(list->format()), to);
         EXPECT_EQ(RichText::listStart(list->format()), 1);
-        EXPECT_EQ(list->format().indent(), indent + 1);
-        EXPECT_EQ(c.blockFormat().indent(), 0); // the depth is the list's, not added twice
+        EXPECT_EQ(list->format().indent(), indent);
+        EXPECT_DOUBLE_EQ(c.blockFormat().leftMargin(), margin + 20); // 300 twips
+        EXPECT_EQ(list->format().intProperty(RichText::ListHangingProperty), 100);
+        EXPECT_EQ(c.blockFormat().indent(), 0);
+        // Written as RTF: 300 twips further in than the list's own 600, hanging by 100.
+        EXPECT_TRUE(RichText::saveBytes(doc).contains("\\fi-100\\li900"));
     }
 }
 
-TEST(ListNumbering, EnterCountsFromOneAgainAndKeepsTheType)
+TEST(ListNumbering, EnterCountsTheCaretParagraphFromOneAndLeavesTheOthers)
 {
+    // A list starting at 4: 4, 5, 6; Enter on the last gives 4, 5, 1 (not 1, 2, 3).
     QTextDocument doc;
-    QTextCursor c = listParagraph(doc, RichText::ListType::LowerRoman, 7);
+    QTextCursor c = listParagraph(doc, RichText::ListType::LowerRoman, 4);
+    c.insertBlock();
+    c.insertText(QStringLiteral("five"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("six"));
+    ASSERT_EQ(RichText::listItemText(c.block()), QStringLiteral("vi."));
     ASSERT_TRUE(applyListKey(c, ListKey::Enter, false));
     EXPECT_EQ(RichText::listType(c.currentList()->format()), RichText::ListType::LowerRoman);
-    EXPECT_EQ(RichText::listStart(c.currentList()->format()), 1);
+    EXPECT_EQ(RichText::listItemText(doc.findBlockByNumber(0)), QStringLiteral("iv."));
+    EXPECT_EQ(RichText::listItemText(doc.findBlockByNumber(1)), QStringLiteral("v."));
+    EXPECT_EQ(RichText::listItemText(c.block()), QStringLiteral("i."));
     EXPECT_FALSE(applyListKey(c, ListKey::Enter, false)); // already counting from 1
 }
 

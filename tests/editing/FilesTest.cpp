@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 #include "richtext/BodyLimits.h"
 #include "richtext/RichText.h"
+#include "richtext/RichTextIo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
 
@@ -180,6 +182,29 @@ TEST_F(RtfFilesTest, ExportThenImportGivesTheSameDocument)
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Dear diary ä € ☺\nfirst"));
     ASSERT_EQ(pageColour.size(), 1);
     EXPECT_EQ(pageColour.first().first().value<QColor>(), QColor(255, 250, 230));
+}
+
+TEST_F(RtfFilesTest, ImportKeepsTheEntrysPageColourUnlessTheFileSetsOne)
+{
+    editor->setPageColor(QColor(10, 20, 30));
+    const QString plain
+        = work.writeFile(QStringLiteral("plain.rtf"), "{\\rtf1\\ansi imported\\par}");
+    QSignalSpy pageColour(commands, &editing::EditingCommands::pageColorChanged);
+    Prompt::queueFile(plain);
+    ASSERT_TRUE(commands->importRtf());
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("imported"));
+    EXPECT_EQ(editor->pageColor(), QColor(10, 20, 30));
+    ASSERT_EQ(pageColour.size(), 1);
+    EXPECT_EQ(pageColour.first().first().value<QColor>(), QColor(10, 20, 30));
+
+    QTextDocument coloured;
+    coloured.setPlainText(QStringLiteral("coloured"));
+    RichText::setPageColor(&coloured, QColor(200, 100, 50));
+    Prompt::queueFile(
+        work.writeFile(QStringLiteral("coloured.rtf"), RichText::saveBytes(coloured)));
+    ASSERT_TRUE(commands->importRtf());
+    EXPECT_EQ(editor->pageColor(), QColor(200, 100, 50));
+    EXPECT_EQ(pageColour.last().first().value<QColor>(), QColor(200, 100, 50));
 }
 
 // An export that does not fit on the disk is reported with the system's reason and leaves no short

@@ -211,17 +211,17 @@ TEST_F(ListKeysTest, TabGoesThroughEveryTypeBackToArabic)
     makeList(ListType::Bullet);
     const ListType expected[] = {ListType::Arabic,     ListType::LowerLetter, ListType::UpperLetter,
                                  ListType::LowerRoman, ListType::UpperRoman,  ListType::Arabic};
-    int indent = editor->textCursor().currentList()->format().indent();
+    qreal margin = editor->textCursor().blockFormat().leftMargin();
     for (ListType type : expected) {
         press(Qt::Key_Tab);
         ASSERT_EQ(typeAtCaret(), type);
         const QTextListFormat f = editor->textCursor().currentList()->format();
-        EXPECT_EQ(f.indent(), ++indent);
+        EXPECT_DOUBLE_EQ(editor->textCursor().blockFormat().leftMargin(), margin += 20);
         EXPECT_EQ(RichText::listStart(f), 1);
     }
 }
 
-TEST_F(ListKeysTest, EnterCountsTheListFromOneAgainInOneUndoStep)
+TEST_F(ListKeysTest, EnterCountsTheNewParagraphFromOneInOneUndoStep)
 {
     using RichText::ListType;
     makeList(ListType::Arabic, 5);
@@ -229,10 +229,16 @@ TEST_F(ListKeysTest, EnterCountsTheListFromOneAgainInOneUndoStep)
     press(Qt::Key_Return);
     const QTextBlock second = editor->textCursor().block();
     ASSERT_NE(second.textList(), nullptr);
-    EXPECT_EQ(second.textList(), editor->document()->firstBlock().textList()); // still one list
-    EXPECT_EQ(RichText::listStart(second.textList()->format()), 1);
-    EXPECT_EQ(RichText::listItemText(editor->document()->firstBlock()), QStringLiteral("1."));
-    EXPECT_EQ(RichText::listItemText(second), QStringLiteral("2."));
+    EXPECT_EQ(RichText::listItemText(editor->document()->firstBlock()), QStringLiteral("5."))
+        << "the paragraphs before keep their numbers";
+    EXPECT_EQ(RichText::listItemText(second), QStringLiteral("1."));
+    EXPECT_EQ(RichText::listType(second.textList()->format()), ListType::Arabic);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(RichText::listItemText(editor->textCursor().block()), QStringLiteral("2."))
+        << "new items go on counting from there";
+    commands->RichEditUndo->trigger();
+    commands->RichEditUndo->trigger();
 
     commands->RichEditUndo->trigger();
     EXPECT_EQ(rtf(), before);
