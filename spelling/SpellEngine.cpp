@@ -77,8 +77,7 @@ bool SpellEngine::load(const dicInfo &dict, QString *error)
     if (dict.isSystem()) {
         const QString dic = QFileInfo(dict.path).path() + QLatin1Char('/') + dict.dicFileName
                             + QStringLiteral(".dic");
-        const QByteArray aff = readBounded(dict.path, kMaxAffSize, error);
-        ok = !aff.isEmpty() && loadFiles(dict.path, dic, error);
+        ok = loadFiles(dict.path, dic, error);
     } else {
         DictionaryHeader header;
         QByteArray aff, dic;

@@ -13,6 +13,11 @@ namespace {
 
 bool appendUnique(const QString &userdir, const QString &path, const QString &line, QString *error)
 {
+    if (userdir.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no user is logged in");
+        return false;
+    }
     AccountWriteLock lock(userdir);
     if (!lock.acquire(error))
         return false;
@@ -33,11 +38,15 @@ bool appendUnique(const QString &userdir, const QString &path, const QString &li
 
 QString ignoreListPath(const QString &userdir, int languageId)
 {
+    if (userdir.isEmpty())
+        return {}; // never a list in the current folder
     return userdir + QString::number(languageId) + QStringLiteral("_ignore.dat");
 }
 
 QString replacementListPath(const QString &userdir, int languageId)
 {
+    if (userdir.isEmpty())
+        return {}; // never a list in the current folder
     return userdir + QString::number(languageId) + QStringLiteral("_replace.dat");
 }
 

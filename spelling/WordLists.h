@@ -9,7 +9,8 @@ namespace lrvzq {
 
 // The user's word lists in the user folder, named by the language ID of the dictionary:
 // "<id>_ignore.dat" (words to skip) and "<id>_replace.dat" ("word,replacement" lines), both
-// UTF-16 LE text with a byte-order mark and CR LF line ends.
+// UTF-16 LE text with a byte-order mark and CR LF line ends. Both paths are empty without a user
+// folder.
 QString ignoreListPath(const QString &userdir, int languageId);
 QString replacementListPath(const QString &userdir, int languageId);
 

@@ -4,20 +4,16 @@
 #include "spelling/SpellWalk.h"
 #include "spelling/WordLists.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
 namespace lrvzq {
 
 SpellHighlighter::SpellHighlighter(QTextDocument *document, const SpellEngine &engine)
-    : QSyntaxHighlighter(static_cast<QObject *>(document))
+    : QSyntaxHighlighter(document)
     , m_engine(engine)
 {
-    const QSignalBlocker quiet(document);
-    setDocument(document);
-    // setDocument queues a full rehighlight of a non-empty document; run it here, quietly.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Disabled, the rehighlight that setDocument queues changes no format and reports nothing.
 }
 
 void SpellHighlighter::setEnabled(bool on)

@@ -261,6 +261,10 @@ TEST_F(SpellingCore, AFailedWordListWriteIsReported)
     QString error;
     EXPECT_FALSE(addIgnoredWord(userdir, 1031, QStringLiteral("Wort"), &error));
     EXPECT_FALSE(error.isEmpty());
+    // Without a user folder nothing is written or read in the current folder.
+    EXPECT_FALSE(addIgnoredWord(QString(), 1031, QStringLiteral("Wort"), &error));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("1031_ignore.dat")));
+    EXPECT_TRUE(readIgnoreList(QString(), 1031).isEmpty());
 }
 
 struct WalkCase

@@ -321,6 +321,21 @@ TEST_F(SpellingUi, TypingUnderlinesAMisspeltWordWithoutChangingTheEntryOrItsRtf)
     EXPECT_NE(before, marked);
 }
 
+TEST_F(SpellingUi, InstallingOnAnEntryAlreadyShownDoesNotMarkItChanged)
+{
+    SpellHost other;
+    other.doc.dirs().dicDir = host.doc.dirs().dicDir;
+    other.edit.setPlainText(QStringLiteral("Viele Grüsse"));
+    QSignalSpy changed(&other.edit, &QTextEdit::textChanged);
+    SpellingPart second(other, QStringList{kSystemDir});
+    second.fillDictionaryList();
+    second.dictionaryList()->setCurrentIndex(
+        second.dictionaryList()->findText(QStringLiteral("Deutsch (Deutschland) [de_DE]")));
+    QApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(other.edit.document()->findBlock(0).layout()->formats().size(), 1);
+}
+
 TEST_F(SpellingUi, TheContextMenuOffersSuggestionsAndIgnoreAlways)
 {
     host.window.resize(400, 200);

@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -65,6 +67,18 @@ bool render(const ScreenshotSetup &setup, const QString &code)
     w.grab().save(setup.out + QStringLiteral("spelling_underline_") + suffix
                   + QStringLiteral(".png"));
 
+    // Right-click on the first underlined word: the editing menu with the suggestions on top.
+    const int at = int(kEntry.indexOf(QStringLiteral("Grüsse"))) + 2;
+    QTextCursor c(w.editor()->document());
+    c.setPosition(at);
+    emit w.editor()->customContextMenuRequested(w.editor()->cursorRect(c).center());
+    settle();
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        if (qEnvironmentVariableIsSet("LRVZQ_SPELLING_MENU"))
+            menu->grab().save(setup.out + QStringLiteral("spelling_menu_") + suffix
+                              + QStringLiteral(".png"));
+        menu->hide();
+    }
     w.findChild<QAction *>(QStringLiteral("AdvSpellCheck1"))->trigger();
     settle();
     auto *dialog = w.findChild<lrvzq::TspellCheckDialog1 *>();
