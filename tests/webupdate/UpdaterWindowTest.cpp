@@ -2,6 +2,7 @@
 #include "webupdate/ui/UpdatePart.h"
 #include "webupdate/ui/UpdateRun.h"
 
+#include "lang/LangContext.h"
 #include "lang/Messages.h"
 #include "online/OnlineSettings.h"
 #include "platform/IniFile.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -297,5 +299,28 @@ INSTANTIATE_TEST_SUITE_P(
                     StartupCase{"fortnightly, due", 2, 14, 100, false, true, true},
                     StartupCase{"fortnightly, not yet", 2, 13, 100, false, false, false},
                     StartupCase{"fortnightly, no date yet", 2, -1, 100, false, false, false}));
+
+} // namespace
+
+namespace {
+
+// Run by hand: LRVZQ_SCREENSHOT_DIR=docs/screenshots lrvzq_webupdate_ui_test
+// --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
+TEST_F(UpdaterWindow, DISABLED_Screenshots)
+{
+    const QString out = qEnvironmentVariable("LRVZQ_SCREENSHOT_DIR");
+    ASSERT_FALSE(out.isEmpty());
+    for (const char *code : {"en_UK", "de_DE"}) {
+        LangContext::setDefaultLangCode(code);
+        loadMessages();
+        webupdate::Tmain1 window(setup());
+        window.resize(560, 380);
+        window.show();
+        click(&window, "AdvGlowButton5");
+        QApplication::processEvents();
+        const QString suffix = QString::fromLatin1(code).left(2);
+        ASSERT_TRUE(window.grab().save(out + "/updater_" + suffix + ".png"));
+    }
+}
 
 } // namespace
