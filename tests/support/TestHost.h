@@ -32,7 +32,7 @@ public:
     bool openEntryAsking(const QDate &, int) override { return false; }
     QByteArray currentEntryRtf() override { return {}; }
     QString currentTitle() override { return {}; }
+    QTextEdit *editor() const override { return nullptr; }
 };
 
 } // namespace lrvzq::test
-    QTextEdit *editor() const override { return nullptr; }
