@@ -194,6 +194,9 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
                                        "Pause",
                                        "Filter",
                                        "API:",
+                                       "URL:",
+                                       "MD5:",
+                                       "Lorvenda ZQ - Webupdate",
                                        ""};
     static const QSet<QString> allowedSections{"general"};
     TXMLIniFile en(shippedFile("en_UK"));
