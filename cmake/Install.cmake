@@ -3,8 +3,8 @@
 # users/lorvenda_zq.ini or newpath.ini there, the diary takes the standard layout: the accounts and
 # the shared data live in the user's XDG folders and the program directory is only read.
 #
-#   PREFIX/lib/lorvenda-zq/        lorvenda_zq, lrvzq, lrvzq_service, the importers, pics/, lang/,
-#                                  dBooks/, ...
+#   PREFIX/lib/lorvenda-zq/        lorvenda_zq, lrvzq, lrvzq_service, the importers,
+#                                  webupdate/lrvzq_web, pics/, lang/, dBooks/, ...
 #   PREFIX/bin/                    lorvenda-zq and lrvzq, links into the program directory
 #   PREFIX/share/...               desktop entry, icons, AppStream data, man page, copyright
 set(LRVZQ_PROGRAM_DIR lib/lorvenda-zq)
@@ -12,7 +12,9 @@ set(LRVZQ_DESKTOP_ID example.lorvenda_zq.LorvendaZQ)
 
 install(TARGETS lorvenda_zq lrvzq lrvzq_service lrvzq_importer_ext lrvzq_importer
   RUNTIME DESTINATION ${LRVZQ_PROGRAM_DIR})
-# Still to come: webupdate/lrvzq_web, which belongs in ${LRVZQ_PROGRAM_DIR}/webupdate/.
+# The updater sits in webupdate/ below the program directory, as in the build tree. The maker's
+# signing tool lrvzq_update_sign is not shipped.
+install(TARGETS lrvzq_web RUNTIME DESTINATION ${LRVZQ_PROGRAM_DIR}/webupdate)
 
 install(DIRECTORY ${LRVZQ_DATA_SOURCE_DIR}/ DESTINATION ${LRVZQ_PROGRAM_DIR}
   PATTERN CMakeLists.txt EXCLUDE)

@@ -98,8 +98,8 @@ TEST_F(InstallLayout, ProgramDirectoryHoldsTheShippedDataAndPrograms)
     for (const char *lang : {"lang/en_UK.xml", "lang/de_DE.xml", "default_printheader.rtf",
                              "default_printheader_de_DE.rtf"})
         EXPECT_TRUE(QFileInfo(programDir() + QLatin1String(lang)).isFile()) << lang;
-    for (const char *program :
-         {"lorvenda_zq", "lrvzq", "lrvzq_service", "lrvzq_importer_ext", "lrvzq_importer"})
+    for (const char *program : {"lorvenda_zq", "lrvzq", "lrvzq_service", "lrvzq_importer_ext",
+                                "lrvzq_importer", "webupdate/lrvzq_web"})
         EXPECT_TRUE(QFileInfo(programDir() + QLatin1String(program)).isExecutable()) << program;
 
     // Either file would move the accounts into the program directory.
