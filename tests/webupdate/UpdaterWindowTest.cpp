@@ -1,3 +1,4 @@
+#include "webupdate/ui/Tdevmode1.h"
 #include "webupdate/ui/Tmain1.h"
 #include "webupdate/ui/UpdatePart.h"
 #include "webupdate/ui/UpdateRun.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -303,6 +305,26 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
+
+// The developer's checksum window shows what the update information publishes.
+TEST(ChecksumWindow, ShowsMd5AndSha512OrSaysTheFileCannotBeOpened)
+{
+    test::LangFixture fx;
+    webupdate::Tdevmode1 window;
+    ASSERT_TRUE(window.showChecksums(fx.work.writeFile("empty.bin", QByteArray())));
+    EXPECT_EQ(window.findChild<QLineEdit *>("MD5")->text(), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(
+        window.findChild<QLineEdit *>("Sha512")->text(),
+        "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2"
+        "877eec2f63b931bd47417a81a538327af927da3e");
+    EXPECT_TRUE(PromptLog::messages().isEmpty());
+
+    const QString missing = fx.work.path() + "/missing.bin";
+    EXPECT_FALSE(window.showChecksums(missing));
+    EXPECT_EQ(PromptLog::messages(), QStringList{"The file could not be opened: " + missing});
+    EXPECT_TRUE(window.findChild<QLineEdit *>("MD5")->text().isEmpty());
+    EXPECT_TRUE(window.findChild<QLineEdit *>("Sha512")->text().isEmpty());
+}
 
 // Run by hand: LRVZQ_SCREENSHOT_DIR=docs/screenshots lrvzq_webupdate_ui_test
 // --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'

@@ -80,6 +80,7 @@ Tmain1::Tmain1(UpdaterSetup setup, QWidget *parent)
     , m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("webupdateMain1"));
+    setMinimumSize(520, 300);
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("Image1"));
     for (const QString &dir : {m_setup.curdir, m_setup.lrvzqdir}) {
