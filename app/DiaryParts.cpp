@@ -1,5 +1,6 @@
 #include "app/DiaryParts.h"
 
+#include "accounts/AccountStore.h"
 #include "accounts/ui/AccountUi.h"
 #include "accounts/ui/LoginFlow.h"
 #include "attachments/ui/AttachmentPane.h"
@@ -16,7 +17,14 @@
 #include "webupdate/ui/UpdatePart.h"
 #include "workdir/ui/WorkdirPart.h"
 
+#include <optional>
+
 namespace lrvzq {
+
+namespace {
+// Whether autologin.ini was there before the login at start-up: the login dialog may write it.
+std::optional<bool> autoLoginFileBeforeLogin;
+} // namespace
 
 void installHelpHandlers()
 {
@@ -35,7 +43,7 @@ void installStandardParts(Tmain1 &main)
     installSpelling(main);
     installOnline(main);
     installUpdatePart(main);
-    installSpeech(main);
+    installSpeech(main, {}, autoLoginFileBeforeLogin);
     installWorkdirMove(main);
     main.buildLanguageMenu();
 }
@@ -52,6 +60,7 @@ DiaryStartup::Hooks standardHooks()
     // The account dialogs of the login offer help before the window exists.
     hooks.login = [](DirectorySet &dirs, LoggedInUser *user) {
         installHelpHandlers();
+        autoLoginFileBeforeLogin = autoLoginExists(dirs.workingdir);
         return ui::runLoginFlow(dirs, user, nullptr);
     };
     return hooks;

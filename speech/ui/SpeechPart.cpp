@@ -35,10 +35,13 @@ QString mainText(const char *key, const char *english)
 class SpeechPart : public QObject
 {
 public:
-    SpeechPart(DiaryHost &host, SpeechReader::BackendFactory factory)
+    SpeechPart(DiaryHost &host, SpeechReader::BackendFactory factory,
+               std::optional<bool> autoLoginFileBeforeLogin)
         : QObject(host.hostWindow())
         , m_host(host)
         , m_reader(new SpeechReader(std::move(factory), this))
+        , m_autoLoginBefore(
+              autoLoginFileBeforeLogin.value_or(autoLoginExists(host.document().dirs().workingdir)))
     {
         QWidget *window = host.hostWindow();
         m_voices = new QComboBox(window);
@@ -90,6 +93,7 @@ private:
     QAction *m_pause = nullptr;
     QAction *m_stop = nullptr;
     bool m_firstLogin = true;
+    bool m_autoLoginBefore = false;
 
     QAction *makeAction(const char *name, QStyle::StandardPixmap icon)
     {
@@ -189,11 +193,13 @@ private:
             showStickyNote();
     }
 
-    // The start-up login tries autologin.ini first; it logged this user in when the file names
-    // the user with the password the user has.
+    // The start-up login tries autologin.ini first; it logged this user in when the file was
+    // there before the login and names the user with the password the user has.
     bool wasAutomaticLogin() const
     {
         const DiaryDocument &doc = m_host.document();
+        if (!m_autoLoginBefore)
+            return false; // the login dialog has just written it
         QString name;
         QString password;
         if (!readAutoLogin(doc.dirs().workingdir, &name, &password))
@@ -226,11 +232,12 @@ private:
 };
 } // namespace
 
-SpeechReader *installSpeech(DiaryHost &host, SpeechReader::BackendFactory factory)
+SpeechReader *installSpeech(DiaryHost &host, SpeechReader::BackendFactory factory,
+                            std::optional<bool> autoLoginFileBeforeLogin)
 {
     if (!factory)
         factory = [] { return std::make_unique<QtSpeechBackend>(); };
-    return (new SpeechPart(host, std::move(factory)))->reader();
+    return (new SpeechPart(host, std::move(factory), autoLoginFileBeforeLogin))->reader();
 }
 
 } // namespace lrvzq

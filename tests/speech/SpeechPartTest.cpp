@@ -65,14 +65,17 @@ protected:
         test::PromptLog::clear();
     }
 
-    void install(bool failOnSay = false)
+    void install(bool failOnSay = false, std::optional<bool> autoLoginBefore = std::nullopt)
     {
-        reader = installSpeech(host, [this, failOnSay] {
-            auto e = std::make_unique<ScriptedSpeech>();
-            e->failOnSay = failOnSay;
-            engine = e.get();
-            return e;
-        });
+        reader = installSpeech(
+            host,
+            [this, failOnSay] {
+                auto e = std::make_unique<ScriptedSpeech>();
+                e->failOnSay = failOnSay;
+                engine = e.get();
+                return e;
+            },
+            autoLoginBefore);
     }
 
     void logIn()
@@ -162,9 +165,18 @@ TEST_F(SpeechPartTest, TheStickyNoteComesOnlyAfterAnAutomaticLogin)
     EXPECT_EQ(note->stickyTimer->interval(), 7500);
 }
 
+TEST_F(SpeechPartTest, NoNoteWhenTheLoginDialogJustSwitchedAutomaticLoginOn)
+{
+    install(false, false);
+    ASSERT_TRUE(
+        saveAutoLogin(host.doc.dirs().workingdir, QStringLiteral("anna"), QStringLiteral("pw")));
+    logIn();
+    EXPECT_TRUE(host.note.isNull());
+}
+
 TEST_F(SpeechPartTest, TheLinkSwitchesAutomaticLoginOffAndClosesTheNote)
 {
-    install();
+    install(false, true);
     ASSERT_TRUE(
         saveAutoLogin(host.doc.dirs().workingdir, QStringLiteral("anna"), QStringLiteral("pw")));
     logIn();
