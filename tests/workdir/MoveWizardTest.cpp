@@ -68,7 +68,8 @@ TEST_F(MoveWizard, GoesThroughItsStepsAndSwitchesToTheNewPlace)
     const QString target = t.path() + QStringLiteral("new/");
     type(wizard.targetEdit, target);
     ASSERT_TRUE(wizard.rightButton->isEnabled());
-    QTest::mouseClick(wizard.rightButton, Qt::LeftButton);
+    wizard.leftButton->setFocus();
+    QTest::keyClick(&wizard, Qt::Key_Return); // the right button, not the focused one
     QTRY_COMPARE_WITH_TIMEOUT(wizard.step(), 3, 20000);
 
     EXPECT_EQ(movedTo, target);

@@ -185,6 +185,9 @@ void TmoveWorkingDir1::buildUi()
     buttons->addWidget(rightButton);
     layout->addLayout(buttons);
 
+    // Return always means the right button, whichever button has the focus.
+    for (QPushButton *b : {leftButton, abortButton, m_chooseButton, m_defaultButton, m_usbButton})
+        b->setAutoDefault(false);
     connect(leftButton, &QPushButton::clicked, this, &TmoveWorkingDir1::leftPressed);
     connect(rightButton, &QPushButton::clicked, this, &TmoveWorkingDir1::rightPressed);
     connect(targetEdit, &QLineEdit::textChanged, this, [this] {
