@@ -35,8 +35,8 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolBox>
 #include <QToolBar>
+#include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 

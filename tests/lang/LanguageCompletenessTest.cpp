@@ -390,8 +390,8 @@ const QList<QPair<const char *, DialogRun>> &dialogs()
         {"backup wizard", shown<Tbackup1>(userDir(), QString(), nullptr)},
         {"backup panels",
          [] {
-             for (const auto kind : {BackupPanel::Time, BackupPanel::Entries,
-                                     BackupPanel::Location, BackupPanel::Name})
+             for (const auto kind : {BackupPanel::Time, BackupPanel::Entries, BackupPanel::Location,
+                                     BackupPanel::Name})
                  shown<BackupPanel>(kind, QString(), userDir(), QStringList(), nullptr)();
          }},
         {"backup overview", shown<Tbackup_overview1>(userDir(), nullptr)},
