@@ -21,8 +21,13 @@ QString languagesDir()
 {
     DirectorySet dirs;
     dirs.curdir = withSlash(QCoreApplication::applicationDirPath());
+    const QString shipped = dirs.curdir + QStringLiteral("lang/");
     if (!resolveWorkingDirectories(dirs))
-        return dirs.curdir + QStringLiteral("lang/");
+        return shipped;
+    // Only the diary fills the user's languages folder from the shipped one; until it has run once
+    // the shipped folder is what it would offer (read here, never copied).
+    if (!QFileInfo::exists(dirs.langFilesDir + QStringLiteral("en_UK.xml")))
+        return shipped;
     return dirs.langFilesDir;
 }
 

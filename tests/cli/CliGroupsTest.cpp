@@ -99,6 +99,16 @@ TEST_F(CliGroups, AttachmentListNamesTheFilesOfOneEntry)
     EXPECT_EQ(r.out, "photo.jpg\t5\n");
 }
 
+TEST_F(CliGroups, LangListShowsTheShippedLanguagesBeforeTheDiaryEverRan)
+{
+    // The temporary data folders hold no languages yet, as after a fresh install.
+    const CliRun r = lrvzq({"lang", "list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("en_UK\t"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("de_DE\t"))) << r.out.toStdString();
+    EXPECT_EQ(lrvzq({"lang", "check", "de_DE"}).exitCode, 0);
+}
+
 TEST_F(CliGroups, BadUsageAndForeignNamesExitTwo)
 {
     for (const QStringList &args :
