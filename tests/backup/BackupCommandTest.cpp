@@ -2,8 +2,8 @@
 
 #include "backup/BackupJobs.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/CliRun.h"
 
-#include <QBuffer>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -12,13 +12,6 @@ namespace lrvzq {
 namespace {
 
 using namespace lrvzq::test;
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // A working directory with "anna" (password "secret1"), two entries and one job at every close.
 class BackupCli : public ::testing::Test
@@ -42,17 +35,7 @@ protected:
 
     CliRun run(const QStringList &args, const QByteArray &input = "secret1\n")
     {
-        QBuffer in;
-        in.setData(input);
-        in.open(QIODevice::ReadOnly);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QBuffer err;
-        err.open(QIODevice::WriteOnly);
-        const int code = cli::runCommandLine(
-            QStringList{QStringLiteral("lrvzq"), QStringLiteral("--workdir"), wd} + args,
-            {&in, &out, &err});
-        return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+        return runLrvzqInProcess(QStringList{QStringLiteral("--workdir"), wd} + args, input);
     }
 };
 

@@ -1,32 +1,21 @@
 // The settings, attachment and lang groups of the lrvzq tool, run as a user would run them.
 
+#include "tests/support/CliRun.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 
 using lrvzq::test::TempWorkdir;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using lrvzq::test::CliRun;
 
 CliRun lrvzq(const QStringList &args, const QByteArray &stdinText = {})
 {
-    QProcess p;
-    p.start(QStringLiteral(LRVZQ_CLI_PATH), args);
-    p.write(stdinText);
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return lrvzq::test::runProgram(QStringLiteral(LRVZQ_CLI_PATH), args, stdinText);
 }
 
 class CliGroups : public ::testing::Test

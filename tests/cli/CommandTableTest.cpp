@@ -3,40 +3,25 @@
 
 #include "cli/CommandLine.h"
 #include "startup/Startup.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 
 #include <sys/stat.h>
 
+using lrvzq::test::CliRun;
 using lrvzq::test::TempWorkdir;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun runTool(const QStringList &args, const QByteArray &input = {})
 {
-    QBuffer in;
-    in.setData(input);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QBuffer err;
-    err.open(QIODevice::WriteOnly);
-    const int code = lrvzq::cli::runCommandLine(QStringList{QStringLiteral("lrvzq")} + args,
-                                                {&in, &out, &err});
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+    return lrvzq::test::runLrvzqInProcess(args, input);
 }
 
 // Every file below dir with its bytes, to see that a refused command wrote nothing.

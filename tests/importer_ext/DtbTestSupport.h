@@ -8,9 +8,8 @@
 #include "importer_ext/DtbImport.h"
 #include "lang/LangContext.h"
 #include "tests/entries/EntryTestSupport.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempWorkdir.h"
-
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -18,26 +17,12 @@
 
 namespace lrvzq::test {
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using ToolRun = CliRun;
 
 // The lrvzq tool in process.
 inline ToolRun runLrvzq(const QStringList &args, const QByteArray &input)
 {
-    QBuffer in;
-    in.setData(input);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QBuffer err;
-    err.open(QIODevice::WriteOnly);
-    const int code
-        = cli::runCommandLine(QStringList{QStringLiteral("lrvzq")} + args, {&in, &out, &err});
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+    return runLrvzqInProcess(args, input);
 }
 
 // A working directory with the account "anna" (password "Geheim1", question and answer), logged in.

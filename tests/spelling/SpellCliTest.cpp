@@ -1,20 +1,12 @@
 // lrvzq spell, run as a user would run it.
 #include "tests/spelling/SpellFixtures.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempWorkdir.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace lrvzq::test {
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class SpellCliTest : public ::testing::Test
 {
@@ -25,13 +17,7 @@ protected:
     CliRun lrvzq(QStringList args, const QByteArray &input = {}) const
     {
         args.append({QStringLiteral("--dicdir"), dics});
-        QProcess p;
-        p.start(QStringLiteral(LRVZQ_CLI_PATH), args);
-        p.write(input);
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runProgram(QStringLiteral(LRVZQ_CLI_PATH), args, input);
     }
 };
 
