@@ -2,6 +2,7 @@
 
 #include "lang/ui/HelpPopup.h"
 #include "lang/ui/LanguageDownloadService.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include "lang/LangContext.h"
 #include "lang/Translate.h"
@@ -33,21 +34,8 @@ QString t(const char *key, const char *english)
                      QString::fromUtf8(english));
 }
 
-template<typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *pictureLabel(const QString &file)
-{
-    QPixmap pixmap(file);
-    if (pixmap.isNull())
-        return nullptr;
-    auto *label = new QLabel;
-    label->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 64), Qt::SmoothTransformation));
-    return label;
-}
+using ui::named;
+using ui::pictureLabel;
 
 LanguageDownloadService *g_defaultDownloads = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -30,11 +31,7 @@ QString dataSize(qint64 bytes)
     return QLocale().formattedDataSize(bytes);
 }
 
-template<typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 } // namespace
 

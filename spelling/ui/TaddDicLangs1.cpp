@@ -3,6 +3,7 @@
 #include "lang/Translate.h"
 #include "lang/ui/HelpPopup.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -27,21 +28,8 @@ QString t(const char *key, const char *english)
                      QString::fromUtf8(english));
 }
 
-template<typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *pictureLabel(const QString &file)
-{
-    QPixmap pixmap(file);
-    if (pixmap.isNull())
-        return nullptr;
-    auto *label = new QLabel;
-    label->setPixmap(pixmap.scaledToHeight(qMin(pixmap.height(), 64), Qt::SmoothTransformation));
-    return label;
-}
+using ui::named;
+using ui::pictureLabel;
 
 } // namespace
 

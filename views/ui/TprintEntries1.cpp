@@ -5,6 +5,7 @@
 #include "lang/Translate.h"
 #include "lang/ui/HelpPopup.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/WidgetHelpers.h"
 #include "settings/ui/Tset1.h"
 #include "views/ui/EntryPrinter.h"
 #include "views/ui/PrintPart.h"
@@ -32,11 +33,7 @@ QString text(const char *key, const char *english)
     return translate(kSection, QString::fromLatin1(key), QString::fromUtf8(english));
 }
 
-template<typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 QPushButton *button(QWidget *parent, const char *key, const char *english)
 {
