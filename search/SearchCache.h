@@ -4,14 +4,16 @@
 #include "platform/FileStamp.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QString>
 
-namespace lrvzq {
+#include <memory>
+#include <vector>
 
-class EntryStore;
+namespace lrvzq {
 
 struct EntryStamp
 {
@@ -20,14 +22,30 @@ struct EntryStamp
     bool operator==(const EntryStamp &) const = default;
 };
 
-EntryStamp stampOf(const EntryStore &store, const QDate &day, int n);
+// The stamps of entries 0, 1, ... of a day folder, as far as the unbroken run of bodies goes (the
+// count of EntryStore::countEntriesOfDay); one stat per file, relative to the account folder.
+class DayStamper
+{
+public:
+    explicit DayStamper(const QString &userdir);
+    ~DayStamper();
+    DayStamper(const DayStamper &) = delete;
+    DayStamper &operator=(const DayStamper &) = delete;
+    std::vector<EntryStamp> stamps(const QDate &day) const;
+
+private:
+    int m_dir = -1;
+};
 
 // The plain text and title of the entries the user opens with their own password, kept in one
-// file of the account folder ("search.cache"): zstd-compressed, encrypted with AES-256-GCM under a
-// key derived from the password with scrypt (salt in the header). An entry is used only while the
-// stamp of its two files is the one recorded, so any change is seen by stat alone. A cache that
-// does not decrypt (damaged, another user's, written under an old password) counts as empty and is
-// replaced on the next save.
+// file of the account folder ("search.cache"), encrypted with AES-256-GCM under a key derived from
+// the password with scrypt (salt in the header). An index holds per entry the stamp of its two
+// files, its title and where its text lies; the texts of each day folder are one zstd-compressed
+// block, sealed on its own, so a search reads and unpacks one block per day with buffers it
+// reuses, and a save copies the sealed blocks of unchanged days as they are. An entry is used only
+// while its stamp is the recorded one, so any change is seen by stat alone. A cache that does not
+// decrypt (damaged, another user's, written under an old password) counts as empty; a damaged
+// block counts as missing. Either is replaced on the next save.
 class SearchCache
 {
 public:
@@ -35,36 +53,97 @@ public:
 
     struct Entry
     {
+        int n = 0;
         EntryStamp stamp;
         QString title;
-        QByteArray packedText; // zstd-compressed UTF-8
+        quint32 offset = 0; // of the UTF-8 text in the day's unpacked block
+        quint32 length = 0;
     };
-    using Key = QPair<qint64, int>; // Julian day, number
+    struct Day
+    {
+        QList<Entry> entries; // by number
+        qint64 recordOffset = 0;
+        quint32 recordSize = 0;
+        quint32 plainSize = 0;
+        QByteArray blockId;
 
-    static Key keyOf(const QDate &day, int n) { return {day.toJulianDay(), n}; }
+        const Entry *entry(int n) const;
+    };
+
+    // A new block for a day, built by a search from the entries it read.
+    struct NewDay
+    {
+        QList<Entry> entries;
+        QByteArray packed; // zstd frame of the entries' UTF-8 texts, one after the other
+        quint32 plainSize = 0;
+    };
+    // What a search found out about the days it went through, for the next save.
+    struct Update
+    {
+        enum class Kind { Keep, Replace, Drop };
+        struct DayChange
+        {
+            qint64 julianDay = 0;
+            Kind kind = Kind::Keep;
+            NewDay day;
+        };
+        QList<DayChange> days; // in list order
+        bool whole = false;    // every day folder of the diary went through: others are gone
+        bool changes() const;
+    };
+
+    // Reads a day's block: a window of the file, decrypted and unpacked into buffers kept from one
+    // block to the next (one reader per thread).
+    class BlockReader
+    {
+    public:
+        BlockReader();
+        ~BlockReader();
+        BlockReader(const BlockReader &) = delete;
+        BlockReader &operator=(const BlockReader &) = delete;
+        // The unpacked texts of day; empty view when the block is damaged.
+        QByteArrayView read(const SearchCache &cache, const Day &day);
+
+    private:
+        struct Buffers;
+        std::unique_ptr<Buffers> m_b;
+    };
+
+    SearchCache();
+    ~SearchCache();
+    SearchCache(SearchCache &&) noexcept;
+    SearchCache &operator=(SearchCache &&) noexcept;
+
     static QString pathFor(const QString &userdir);
 
-    // The cache of the user; empty when there is none or it cannot be trusted.
+    // The cache of the user; empty when there is none or it cannot be trusted. Waits for a save
+    // still running in the background first.
     static SearchCache load(const LoggedInUser &user);
-    // Writes the cache under the account's write lock (temporary file, rename, 0600).
-    [[nodiscard]] bool save(const LoggedInUser &user, QString *error = nullptr) const;
+    // Writes the cache with the update applied (unchanged days copied from this cache's file),
+    // under the account's write lock (temporary file, rename, 0600).
+    [[nodiscard]] bool save(const LoggedInUser &user, const Update &update,
+                            QString *error = nullptr) const;
+    // The same on a thread of its own; load() and waitForSaves() wait for it.
+    static void saveInBackground(std::shared_ptr<const SearchCache> cache, LoggedInUser user,
+                                 Update update);
+    static void waitForSaves();
+    // Forgets the keys derived for this process's searches (at log-off).
+    static void forgetKeys();
 
-    // The entry when its stamp is still stamp; nullptr otherwise. Safe from several threads while
-    // nobody changes the cache.
-    const Entry *find(const Key &key, const EntryStamp &stamp) const;
-    void put(const Key &key, const EntryStamp &stamp, const QString &title,
-             const QByteArray &packedText);
-    // Drops the entries not in keep (entries that are gone).
-    void retainOnly(const QSet<Key> &keep);
-    qsizetype size() const { return m_entries.size(); }
-    bool changed() const { return m_changed; }
+    const Day *day(qint64 julianDay) const;
+    // The entry when its stamp is still stamp; nullptr otherwise.
+    const Entry *find(const QDate &date, int n, const EntryStamp &stamp) const;
+    qsizetype size() const;                               // entries
+    const QList<qint64> &days() const { return m_order; } // Julian days, in the file's order
 
-    static QByteArray packText(const QString &text);
-    static QString unpackText(const QByteArray &packed);
+    // The block of a NewDay from the texts of its entries (offsets and lengths filled in).
+    static NewDay packDay(QList<Entry> entries, const QList<QByteArray> &texts);
 
 private:
-    QHash<Key, Entry> m_entries;
-    bool m_changed = false;
+    struct File;
+    std::shared_ptr<File> m_file; // the file read (kept open for the blocks), its salt and key
+    QHash<qint64, Day> m_days;
+    QList<qint64> m_order; // days in the file's order
 };
 
 } // namespace lrvzq

@@ -35,6 +35,7 @@ SearchRun::SearchRun(const EntryStore &store, SearchRequest request, const diary
     , m_request(std::move(request))
     , m_entriesGiven(true)
     , m_entryCount(entries.size())
+    , m_matcher(m_request.text, m_request.caseSensitive)
 {
     // Consecutive entries of one day make one unit of work.
     qsizetype units = 0;
@@ -57,6 +58,7 @@ SearchRun::SearchRun(const EntryStore &store, SearchRequest request, int threads
     : m_store(store)
     , m_request(std::move(request))
     , m_entriesGiven(false)
+    , m_matcher(m_request.text, m_request.caseSensitive)
 {
     // The folders in the listing's order; their entries are listed by the workers.
     QList<QDate> days;
@@ -82,6 +84,8 @@ SearchRun::~SearchRun()
 
 void SearchRun::start()
 {
+    if (m_useCache)
+        m_stamper = std::make_unique<DayStamper>(m_store.user().userdir);
     for (int i = 0; i < m_threads; ++i)
         m_workers.emplace_back([this] { work(); });
 }
@@ -102,11 +106,27 @@ void SearchRun::join()
 
 void SearchRun::work()
 {
-    // Workers take the next day folder in list order, so the early hits come first.
+    SearchCache::BlockReader reader;
+    if (m_useCache && !m_loadTaken.exchange(true))
+        loadCache();
+    // Workers take the next day folder in list order, so the early hits come first. While the
+    // cache is still loading, they stat the day folders ahead.
     const auto count = qsizetype(m_slots.size());
-    for (qsizetype i = m_claim++; i < count && !m_cancel; i = m_claim++) {
+    for (;;) {
+        if (m_useCache && !m_cancel) {
+            bool ready;
+            {
+                std::lock_guard lock(m_mutex);
+                ready = m_cacheReady;
+            }
+            if (!ready && stampNext())
+                continue;
+        }
+        const qsizetype i = m_claim++;
+        if (i >= count || m_cancel)
+            break;
         Slot &slot = m_slots[size_t(i)];
-        readSlot(slot);
+        readSlot(slot, reader);
         {
             std::lock_guard lock(m_mutex);
             slot.done = true;
@@ -117,8 +137,52 @@ void SearchRun::work()
     }
 }
 
-void SearchRun::readSlot(Slot &slot) const
+void SearchRun::loadCache()
 {
+    auto cache = std::make_shared<const SearchCache>(SearchCache::load(m_store.user()));
+    {
+        std::lock_guard lock(m_mutex);
+        m_cache = std::move(cache);
+        m_cacheReady = true;
+    }
+    m_cv.notify_all();
+}
+
+bool SearchRun::stampNext()
+{
+    const qsizetype j = m_stampClaim++;
+    if (j >= qsizetype(m_slots.size()))
+        return false;
+    Slot &slot = m_slots[size_t(j)];
+    slot.stamps = m_stamper->stamps(slot.day);
+    {
+        std::lock_guard lock(m_mutex);
+        slot.stamped = true;
+    }
+    m_cv.notify_all();
+    return true;
+}
+
+void SearchRun::waitUntilStamped(Slot &slot)
+{
+    const qsizetype i = &slot - m_slots.data();
+    while (m_stampClaim.load() <= i && stampNext()) {
+    }
+    std::unique_lock lock(m_mutex);
+    m_cv.wait(lock, [&] { return (slot.stamped.load() && m_cacheReady) || m_cancel; });
+}
+
+void SearchRun::readSlot(Slot &slot, SearchCache::BlockReader &reader)
+{
+    if (m_useCache) {
+        waitUntilStamped(slot);
+        if (m_cancel)
+            return;
+        for (int n = 0; n < int(slot.stamps.size()); ++n)
+            slot.entries.append({EntryStore::entryCaption(slot.day, n), slot.day, n});
+        slot.outcomes.resize(size_t(slot.entries.size()));
+        return readSlotCached(slot, reader);
+    }
     if (!slot.listed) {
         const int count = m_store.countEntriesOfDay(slot.day);
         for (int n = 0; n < count; ++n)
@@ -129,35 +193,101 @@ void SearchRun::readSlot(Slot &slot) const
         readInto(slot.entries[k], slot.outcomes[size_t(k)]);
 }
 
+void SearchRun::readSlotCached(Slot &slot, SearchCache::BlockReader &reader) const
+{
+    using Change = SearchCache::Update::Kind;
+    slot.change.julianDay = slot.day.toJulianDay();
+    if (!m_request.inPeriod(slot.day)) {
+        slot.settled = true; // not looked at: the day stays as the cache has it
+        return;
+    }
+    const SearchCache::Day *old = m_cache->day(slot.change.julianDay);
+    QByteArrayView block;
+    bool blockRead = false;
+    bool changed = false;
+    // What the day's block would hold: entries of the old block (text there) or read now.
+    QList<SearchCache::Entry> keep;
+    QList<QByteArray> freshTexts;
+    QList<bool> fromBlock;
+    const auto count = qsizetype(slot.entries.size());
+    for (qsizetype k = 0; k < count; ++k) {
+        if (m_cancel)
+            return;
+        const diaryResult &e = slot.entries[k];
+        Outcome &out = slot.outcomes[size_t(k)];
+        const EntryStamp &stamp = slot.stamps[size_t(k)];
+        const SearchCache::Entry *c = old ? old->entry(e.entry) : nullptr;
+        if (c && (c->stamp != stamp || stamp.body.size < 0))
+            c = nullptr;
+        if (c && !blockRead) {
+            block = reader.read(*m_cache, *old);
+            blockRead = true;
+        }
+        if (c && (!block.isEmpty() || old->plainSize == 0)) {
+            const bool titleEqual = m_matcher.titleMatches(c->title);
+            Utf8Matcher::Match m = m_matcher.find(block.sliced(c->offset, c->length), titleEqual);
+            if (titleEqual || m.byteAt != Utf8Matcher::NoMatch) {
+                out.kind = Kind::Match;
+                out.title = c->title;
+                out.excerpt = std::move(m.excerpt);
+            }
+            keep.append(*c);
+            freshTexts.append(QByteArray());
+            fromBlock.append(true);
+            continue;
+        }
+        // Not in the cache, stale, or its block is damaged: from the files.
+        changed = changed || (old && old->entry(e.entry));
+        QString title, text;
+        if (readFiles(e, out, &title, &text) && Utf8Matcher::storable(text)) {
+            SearchCache::Entry fresh;
+            fresh.n = e.entry;
+            fresh.stamp = stamp;
+            fresh.title = title;
+            keep.append(fresh);
+            freshTexts.append(text.toUtf8());
+            fromBlock.append(false);
+            changed = true;
+        }
+    }
+    // Entries past the end of the day are gone.
+    for (qsizetype i = 0; old && !changed && i < old->entries.size(); ++i)
+        changed = old->entries[i].n < 0 || old->entries[i].n >= count;
+    if (changed) {
+        for (qsizetype i = 0; i < keep.size(); ++i) {
+            if (fromBlock[i])
+                freshTexts[i] = block.sliced(keep[i].offset, keep[i].length).toByteArray();
+        }
+        slot.change.day = SearchCache::packDay(keep, freshTexts);
+        slot.change.kind = slot.change.day.entries.isEmpty() ? Change::Drop : Change::Replace;
+    }
+    slot.settled = true;
+}
+
 void SearchRun::readInto(const diaryResult &e, Outcome &out) const
 {
     if (!m_request.inPeriod(e.datum))
         return;
-    EntryStamp stamp;
-    if (m_cache) {
-        // Stamped before reading: a file that changes meanwhile does not match it afterwards.
-        stamp = stampOf(m_store, e.datum, e.entry);
-        if (const SearchCache::Entry *c
-            = m_cache->find(SearchCache::keyOf(e.datum, e.entry), stamp))
-            return matchText(c->title, SearchCache::unpackText(c->packedText), out);
-    }
+    QString title, text;
+    (void)readFiles(e, out, &title, &text);
+}
+
+bool SearchRun::readFiles(const diaryResult &e, Outcome &out, QString *title, QString *text) const
+{
     const EntryReadResult r = m_store.readEntry(e.datum, e.entry);
     if (r.ok()) {
-        const QString title = r.info.hasTitleAndTimes() ? r.info.title : QString();
-        const QString text = entrybody::plainText(r.body);
-        matchText(title, text, out);
-        if (m_cache) {
-            out.fresh = true;
-            out.stamp = stamp;
-            out.freshTitle = title;
-            out.packedText = SearchCache::packText(text);
-        }
-    } else if (r.status == EntryStatus::NeedsPassword
-               && !(r.reason == PasswordReason::Password && m_request.skipForeign)) {
+        *title = r.info.hasTitleAndTimes() ? r.info.title : QString();
+        *text = entrybody::plainText(r.body);
+        matchText(*title, *text, out);
+        return true;
+    }
+    if (r.status == EntryStatus::NeedsPassword
+        && !(r.reason == PasswordReason::Password && m_request.skipForeign)) {
         out.kind = Kind::Ask;
         out.reason = r.reason;
         out.info = r.info;
     }
+    return false;
 }
 
 void SearchRun::matchRead(const EntryReadResult &r, Outcome &out) const
@@ -238,26 +368,28 @@ SearchRun::Step SearchRun::next(bool block, SearchHit *hit, const SearchAsk &ask
     return Step::Hit;
 }
 
-void SearchRun::updateCache(SearchCache &cache) const
+SearchCache::Update SearchRun::cacheUpdate() const
 {
-    // Only a run that listed the diary itself knows which entries are gone.
-    const bool whole = !m_entriesGiven && !m_cancel && !m_request.limitToPeriod
-                       && m_unit >= qsizetype(m_slots.size());
-    QSet<SearchCache::Key> seen;
+    using Change = SearchCache::Update::Kind;
+    SearchCache::Update update;
+    if (!m_useCache || !m_cache)
+        return update;
+    // Only a run that went through every day folder knows which days are gone.
+    update.whole = !m_cancel && !m_request.limitToPeriod && m_unit >= qsizetype(m_slots.size());
+    QSet<qint64> seen;
     for (const Slot &slot : m_slots) {
-        if (!slot.done)
+        if (!slot.done || !slot.settled)
             continue;
-        for (qsizetype k = 0; k < slot.entries.size(); ++k) {
-            const diaryResult &e = slot.entries[k];
-            const Outcome &out = slot.outcomes[size_t(k)];
-            const SearchCache::Key key = SearchCache::keyOf(e.datum, e.entry);
-            seen.insert(key);
-            if (out.fresh)
-                cache.put(key, out.stamp, out.freshTitle, out.packedText);
+        update.days.append(slot.change);
+        seen.insert(slot.change.julianDay);
+    }
+    if (update.whole) {
+        for (const qint64 jd : m_cache->days()) {
+            if (!seen.contains(jd))
+                update.days.append({jd, Change::Drop, {}});
         }
     }
-    if (whole)
-        cache.retainOnly(seen);
+    return update;
 }
 
 namespace {
@@ -291,15 +423,14 @@ namespace lrvzq {
 QList<SearchHit> searchDiaryCached(const EntryStore &store, const SearchRequest &request,
                                    const SearchAsk &ask, int threads, QString *cacheError)
 {
-    SearchCache cache = SearchCache::load(store.user());
     SearchRun run(store, request, threads);
-    run.setCache(&cache);
+    run.setUseCache(true);
     run.start();
     const QList<SearchHit> hits = collectHits(run, ask);
     run.join();
-    run.updateCache(cache);
-    if (cache.changed() && !cache.save(store.user(), cacheError) && cacheError
-        && cacheError->isEmpty())
+    const SearchCache::Update update = run.cacheUpdate();
+    if (run.cache() && update.changes() && !run.cache()->save(store.user(), update, cacheError)
+        && cacheError && cacheError->isEmpty())
         *cacheError = QStringLiteral("the search cache could not be written");
     return hits;
 }

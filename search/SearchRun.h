@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entries/EntryStore.h"
+#include "search/EntryMatch.h"
 #include "search/SearchCache.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -66,12 +68,12 @@ public:
 
     // Called on a worker thread after each day folder it finished (set before start()).
     void setReadyHandler(std::function<void()> handler) { m_ready = std::move(handler); }
-    // Texts of unchanged entries come from cache instead of their files (set before start(); the
-    // cache must not change while the run goes on).
-    void setCache(const SearchCache *cache) { m_cache = cache; }
-    // After the run: the entries read from their files into cache, and when the run went through
-    // the whole diary, the entries that are gone out of it.
-    void updateCache(SearchCache &cache) const;
+    // Over the whole diary: texts of unchanged entries come from the user's search cache, which the
+    // first worker loads while the others stat the day folders (set before start()).
+    void setUseCache(bool use) { m_useCache = use && !m_entriesGiven; }
+    // After the run: the cache it read and what to change in it (see SearchCache::save).
+    std::shared_ptr<const SearchCache> cache() const { return m_cache; }
+    SearchCache::Update cacheUpdate() const;
     void start();
     // The outcome of the next entry in list order. Without block, Waiting when it is not read yet.
     // Prompts are answered through ask (none: such entries do not match).
@@ -98,10 +100,6 @@ private:
         EntryInfo info; // for the prompt
         QString title;
         QString excerpt;
-        bool fresh = false; // read from the files with every check passed: for the cache
-        EntryStamp stamp;
-        QString freshTitle;
-        QByteArray packedText;
     };
     // One day folder: its entries (listed by the worker when not given) and their outcomes.
     struct Slot
@@ -111,6 +109,12 @@ private:
         bool listed = false;
         diaryResults entries;
         std::vector<Outcome> outcomes;
+        // With the cache: the stamps of the day's entries, taken before any is read, and what the
+        // day means for the cache once it went through whole.
+        std::atomic<bool> stamped{false};
+        std::vector<EntryStamp> stamps;
+        bool settled = false;
+        SearchCache::Update::DayChange change;
     };
 
     EntryStore m_store;
@@ -125,15 +129,28 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::function<void()> m_ready;
-    const SearchCache *m_cache = nullptr;
+    Utf8Matcher m_matcher;
+    bool m_useCache = false;
+    std::shared_ptr<const SearchCache> m_cache;
+    std::atomic<bool> m_loadTaken{false};
+    bool m_cacheReady = false; // under m_mutex
+    std::atomic<qsizetype> m_stampClaim{0};
+    std::unique_ptr<DayStamper> m_stamper;
     qsizetype m_unit = 0;     // slot the owner is in
     qsizetype m_inUnit = 0;   // entry of that slot next
     qsizetype m_position = 0; // entries handed out
     diaryResult m_last;
 
     void work();
-    void readSlot(Slot &slot) const;
+    void loadCache();
+    // Stamps the next day folder not stamped yet; false when none is left.
+    bool stampNext();
+    void waitUntilStamped(Slot &slot);
+    void readSlot(Slot &slot, SearchCache::BlockReader &reader);
+    void readSlotCached(Slot &slot, SearchCache::BlockReader &reader) const;
     void readInto(const diaryResult &e, Outcome &out) const;
+    // Reads from the files; true with the title and text when every check passed.
+    bool readFiles(const diaryResult &e, Outcome &out, QString *title, QString *text) const;
     // Fills out from a read that passed every check.
     void matchRead(const EntryReadResult &r, Outcome &out) const;
     void matchText(const QString &title, const QString &text, Outcome &out) const;

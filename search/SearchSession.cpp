@@ -18,6 +18,7 @@ SearchSession::~SearchSession()
 {
     if (m_run)
         m_run->cancel();
+    SearchCache::waitForSaves();
 }
 
 bool SearchSession::start(const EntryStore &store, const SearchRequest &request,
@@ -31,11 +32,10 @@ bool SearchSession::start(const EntryStore &store, const SearchRequest &request)
     if (m_run)
         return false;
     auto run = std::make_unique<SearchRun>(store, request, m_threads);
-    if (m_useCache) {
-        m_cache = std::make_unique<SearchCache>(SearchCache::load(store.user()));
+    // The cache is loaded by the run's first worker, not on this thread.
+    run->setUseCache(m_useCache);
+    if (m_useCache)
         m_user = store.user();
-        run->setCache(m_cache.get());
-    }
     return begin(std::move(run));
 }
 
@@ -101,13 +101,13 @@ void SearchSession::finish(bool cancelled)
 {
     // The run goes first, so that a slot of finished() may start the next search.
     std::unique_ptr<SearchRun> run = std::move(m_run);
-    if (m_cache) {
-        // What was read stays useful even when the search was cancelled.
+    if (m_useCache) {
+        // What was read stays useful even when the search was cancelled; it is written on a
+        // thread of its own, so the window does not wait for the disk.
         run->join();
-        run->updateCache(*m_cache);
-        if (m_cache->changed())
-            (void)m_cache->save(m_user);
-        m_cache.reset();
+        SearchCache::Update update = run->cacheUpdate();
+        if (run->cache() && update.changes())
+            SearchCache::saveInBackground(run->cache(), m_user, std::move(update));
         m_user = {};
     }
     run.reset();

@@ -42,7 +42,6 @@ private:
     SearchAsk m_ask;
     int m_threads = 0;
     bool m_useCache = false;
-    std::unique_ptr<SearchCache> m_cache;
     LoggedInUser m_user; // whose cache it is
     int m_hits = 0;
     bool m_draining = false;

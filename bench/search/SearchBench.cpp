@@ -4,12 +4,19 @@
 //   BM_FullSearch/2         a whole search on two workers    (ratio to the base, bound 0.75)
 //   BM_FirstHit             from the command (listing included) to the first hit of a common word
 //                           in the window's hands (bound 100 ms)
-//   BM_CachedSearch         a whole search with a current search cache (bound 500 ms)
+//   BM_CachedSearch         a whole search with a current search cache (bound 500 ms), the key
+//                           derived earlier in the session
+//   BM_CachedSearchNewKey   the same as the first search of a session: scrypt included
+//   BM_CachePhases          where a cached search spends its time, each phase alone on one core
+// The machine may be shared: cpuMs (user and system time of the process per iteration) is beside
+// each wall time, and the ratios are also given in CPU time (cpuRatio).
 // Run bin/lrvzq_search_bench from a Release build.
 #include "bench/entries/DiaryGenerator.h"
 
 #include "crypto/TDCP_blowfish.h"
 #include "entries/EntryStore.h"
+#include "search/EntryMatch.h"
+#include "search/SearchCache.h"
 #include "search/SearchSession.h"
 
 #include <QElapsedTimer>
@@ -18,6 +25,8 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 using namespace lrvzq;
 
@@ -41,11 +50,21 @@ diaryResults listing()
     return all;
 }
 
-double g_baseMs = 0; // BM_DecryptEveryBody, per iteration
+double g_baseMs = 0;    // BM_DecryptEveryBody, per iteration
+double g_baseCpuMs = 0; // the same in CPU time
 
 double msPerIteration(const benchmark::State &state, const QElapsedTimer &clock)
 {
     return clock.nsecsElapsed() / 1e6 / double(state.iterations());
+}
+
+// User and system time of the whole process (every thread), in ms.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+           + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void BM_DecryptEveryBody(benchmark::State &state)
@@ -59,6 +78,7 @@ void BM_DecryptEveryBody(benchmark::State &state)
     }
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
         for (const diaryResult &r : all) {
             QFile f(store.bodyPath(r.datum, r.entry));
@@ -70,7 +90,9 @@ void BM_DecryptEveryBody(benchmark::State &state)
         }
     }
     g_baseMs = msPerIteration(state, clock);
+    g_baseCpuMs = (processCpuMs() - cpu0) / double(state.iterations());
     state.counters["entries"] = double(all.size());
+    state.counters["cpuMs"] = g_baseCpuMs;
 }
 BENCHMARK(BM_DecryptEveryBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -83,11 +105,16 @@ void BM_FullSearch(benchmark::State &state)
     qsizetype hits = 0;
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = processCpuMs();
     for (auto _ : state)
         hits = searchEntries(store, request, all, {}, int(state.range(0))).size();
     const double ms = msPerIteration(state, clock);
+    const double cpuMs = (processCpuMs() - cpu0) / double(state.iterations());
     state.counters["hits"] = double(hits);
     state.counters["ratio"] = g_baseMs > 0 ? ms / g_baseMs : 0;
+    state.counters["cpuMs"] = cpuMs;
+    // On one worker the CPU time is the time an unloaded core would take.
+    state.counters["cpuRatio"] = g_baseCpuMs > 0 ? cpuMs / g_baseCpuMs : 0;
     state.counters["bound"] = state.range(0) == 1 ? kOneWorkerBound : kTwoWorkersBound;
 }
 BENCHMARK(BM_FullSearch)
@@ -98,19 +125,94 @@ BENCHMARK(BM_FullSearch)
     ->UseRealTime();
 
 // A full search with a cache that is current (brought up to date by a first run).
-void BM_CachedSearch(benchmark::State &state)
+void cachedSearch(benchmark::State &state, bool newKey)
 {
     const EntryStore store(diary().user);
     SearchRequest request;
     request.text = QStringLiteral("garden");
     (void)searchDiaryCached(store, request);
     qsizetype hits = 0;
-    for (auto _ : state)
+    double cpuMs = 0;
+    for (auto _ : state) {
+        if (newKey) {
+            state.PauseTiming();
+            SearchCache::forgetKeys();
+            state.ResumeTiming();
+        }
+        const double cpu0 = processCpuMs();
         hits = searchDiaryCached(store, request).size();
+        cpuMs += processCpuMs() - cpu0;
+    }
     state.counters["hits"] = double(hits);
+    state.counters["cpuMs"] = cpuMs / double(state.iterations());
     state.counters["boundMs"] = kCachedBoundMs;
 }
-BENCHMARK(BM_CachedSearch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CachedSearch(benchmark::State &state)
+{
+    cachedSearch(state, false);
+}
+BENCHMARK(BM_CachedSearch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_CachedSearchNewKey(benchmark::State &state)
+{
+    cachedSearch(state, true);
+}
+BENCHMARK(BM_CachedSearchNewKey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The phases of a cached search one after the other on this thread (CPU ms of the process).
+void BM_CachePhases(benchmark::State &state)
+{
+    const bench::GeneratedDiary &d = diary();
+    const EntryStore store(d.user);
+    SearchRequest request;
+    request.text = QStringLiteral("garden");
+    (void)searchDiaryCached(store, request);
+    const Utf8Matcher matcher(request.text, false);
+    double loadMs = 0, keyMs = 0, statMs = 0, unpackMs = 0, scanMs = 0;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        double t = processCpuMs();
+        const auto next = [&t](double &phase) {
+            const double now = processCpuMs();
+            phase += now - t;
+            t = now;
+        };
+        SearchCache::forgetKeys();
+        (void)SearchCache::load(d.user);
+        next(keyMs);
+        const SearchCache cache = SearchCache::load(d.user);
+        next(loadMs);
+        std::vector<std::vector<EntryStamp>> stamps;
+        const DayStamper stamper(d.user.userdir);
+        for (const qint64 jd : cache.days())
+            stamps.push_back(stamper.stamps(QDate::fromJulianDay(jd)));
+        next(statMs);
+        SearchCache::BlockReader reader;
+        qsizetype bytes = 0;
+        for (const qint64 jd : cache.days())
+            bytes += reader.read(cache, *cache.day(jd)).size();
+        next(unpackMs);
+        // Again with the scan: the difference is the scan.
+        hits = 0;
+        for (const qint64 jd : cache.days()) {
+            const SearchCache::Day &day = *cache.day(jd);
+            const QByteArrayView block = reader.read(cache, day);
+            for (const SearchCache::Entry &e : day.entries)
+                hits += matcher.find(block.sliced(e.offset, e.length), false).byteAt >= 0;
+        }
+        next(scanMs);
+        benchmark::DoNotOptimize(bytes);
+    }
+    const double n = double(state.iterations());
+    state.counters["scryptMs"] = (keyMs - loadMs) / n;
+    state.counters["indexMs"] = loadMs / n;
+    state.counters["statMs"] = statMs / n;
+    state.counters["readUnpackMs"] = unpackMs / n;
+    state.counters["scanMs"] = (scanMs - unpackMs) / n;
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_CachePhases)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_FirstHit(benchmark::State &state)
 {

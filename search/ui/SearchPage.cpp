@@ -6,6 +6,7 @@
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/ui/Prompt.h"
+#include "search/SearchCache.h"
 #include "search/ui/SearchPart.h"
 #include "settings/UserSettings.h"
 
@@ -90,6 +91,9 @@ SearchPage::SearchPage(DiaryHost &host, QWidget *parent)
         cancelSearch();
         clear();
         m_edit->clear();
+        // The search cache's key was derived from the password: it goes with the user.
+        SearchCache::waitForSaves();
+        SearchCache::forgetKeys();
     });
 }
 
