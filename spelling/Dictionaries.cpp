@@ -108,6 +108,14 @@ bool isSafePackageFileName(const QString &name)
            && !name.contains(QChar(0));
 }
 
+bool checkPackage(const QString &path, QString *error)
+{
+    DictionaryHeader header;
+    QByteArray aff, dic;
+    return readPackageHeader(path, &header, error)
+           && readPackageSpelling(path, header, &aff, &dic, error);
+}
+
 bool installPackage(const QString &source, const QString &dicDir, const QString &fileName,
                     bool replace, QString *error)
 {
@@ -116,10 +124,7 @@ bool installPackage(const QString &source, const QString &dicDir, const QString 
             *error = QStringLiteral("%1: not a package file name").arg(fileName);
         return false;
     }
-    DictionaryHeader header;
-    QByteArray aff, dic;
-    if (!readPackageHeader(source, &header, error)
-        || !readPackageSpelling(source, header, &aff, &dic, error))
+    if (!checkPackage(source, error))
         return false;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {

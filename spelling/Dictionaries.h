@@ -42,6 +42,9 @@ QString describeDictionaryInfo(const dicInfo &dict);
 
 // A file name a package may be installed under: a plain name ending in ".oxt".
 bool isSafePackageFileName(const QString &name);
+// A package the engine can load: its header and its spelling dictionary can be read. False with
+// the reason otherwise.
+[[nodiscard]] bool checkPackage(const QString &path, QString *error = nullptr);
 // Copies the package at source into dicDir under fileName (checked first: it must be a safe name
 // and a package whose spelling dictionary can be read), through a temporary file and a rename. An
 // existing package of that name is replaced only with replace.

@@ -1,5 +1,6 @@
 #include "lang/ui/TaddLangs1.h"
 
+#include "lang/ui/DownloadPage.h"
 #include "lang/ui/HelpPopup.h"
 #include "lang/ui/LanguageDownloadService.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -78,27 +79,8 @@ void TaddLangs1::buildUi(const QString &picdir)
     installedLayout->addWidget(m_header);
     m_pages->addTab(installedPage, QString());
 
-    auto *wwwPage = new QWidget;
-    m_www = named(new QListWidget, "ListBox1");
-    m_update = named(new QPushButton, "tab_update");
-    m_install = named(new QPushButton, "tab_install");
-    m_author = named(new QLabel, "label_author");
-    m_version = named(new QLabel, "label_version");
-    m_notAvailable = named(new QLabel, "label_notavailable");
-    m_notAvailable->setWordWrap(true);
-    auto *wwwLayout = new QVBoxLayout(wwwPage);
-    if (QLabel *web = pictureLabel(picdir + QStringLiteral("web.png")))
-        wwwLayout->addWidget(web);
-    wwwLayout->addWidget(m_notAvailable);
-    wwwLayout->addWidget(m_www, 1);
-    wwwLayout->addWidget(m_author);
-    wwwLayout->addWidget(m_version);
-    auto *wwwButtons = new QHBoxLayout;
-    wwwButtons->addWidget(m_update);
-    wwwButtons->addStretch();
-    wwwButtons->addWidget(m_install);
-    wwwLayout->addLayout(wwwButtons);
-    m_pages->addTab(wwwPage, QString());
+    m_page = new DownloadPage(picdir, m_downloads != nullptr);
+    m_pages->addTab(m_page, QString());
 
     m_help = named(new QPushButton, "button_help");
     m_ok = named(new QPushButton, "button_ok");
@@ -112,17 +94,11 @@ void TaddLangs1::buildUi(const QString &picdir)
     layout->addLayout(buttons);
     resize(460, 380);
 
-    m_notAvailable->setVisible(!m_downloads);
-    m_www->setEnabled(m_downloads != nullptr);
-    m_update->setEnabled(m_downloads != nullptr);
-    m_install->setEnabled(false);
-
     connect(m_pages, &QTabWidget::currentChanged, this, &TaddLangs1::enterPage);
     connect(m_installed, &QComboBox::currentIndexChanged, this, &TaddLangs1::showHeader);
     connect(m_remove, &QPushButton::clicked, this, &TaddLangs1::removeSelected);
-    connect(m_update, &QPushButton::clicked, this, &TaddLangs1::enterDownloadPage);
-    connect(m_www, &QListWidget::currentRowChanged, this, &TaddLangs1::showDownloadEntry);
-    connect(m_install, &QPushButton::clicked, this, &TaddLangs1::installSelected);
+    connect(m_page->updateButton(), &QPushButton::clicked, this, &TaddLangs1::enterDownloadPage);
+    connect(m_page, &DownloadPage::installRequested, this, &TaddLangs1::installSelected);
     connect(m_help, &QPushButton::clicked, this,
             [this] { showHelpTopic(m_help, kHelpTopic, HelpDirection::Above); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -141,14 +117,8 @@ void TaddLangs1::loadTexts()
     m_pages->setTabText(0, t("tab_installed", "Installed languages"));
     m_pages->setTabText(1, t("tab_www", "Available languages"));
     m_remove->setText(t("button_remove", "Remove"));
-    m_update->setText(t("tab_update", "Update available languages"));
-    m_install->setText(t("tab_install", "Install"));
     m_help->setText(t("button_help", "Help"));
     m_ok->setText(t("button_ok", "Back to the main menu"));
-    m_notAvailable->setText(
-        t("label_notavailable",
-          "Downloading languages is not available yet. Copy language files into "
-          "the languages folder instead."));
     m_msgDelete
         = t("msg_deletedictionary", "Do you really want to delete the selected language library?");
     m_msgNone = t("msg_nodicavailable", "No language libraries available.");
@@ -156,6 +126,11 @@ void TaddLangs1::loadTexts()
     m_labelAuthor = t("label_author", "Author:");
     m_labelName = t("label_name", "Name:");
     m_labelWeb = t("label_web", "Website:");
+    m_page->setTexts(t("tab_update", "Update available languages"), t("tab_install", "Install"),
+                     t("label_notavailable",
+                       "Downloading languages is not available yet. Copy language files into "
+                       "the languages folder instead."),
+                     m_labelAuthor, m_labelVersion, m_msgNone);
     releaseLanguageFile();
 }
 
@@ -211,55 +186,37 @@ void TaddLangs1::enterDownloadPage()
 {
     if (!m_downloads)
         return;
-    setEnabled(false);
-    QByteArray answer;
-    QString error;
-    if (m_downloads->fetchLanguageList(this, &answer, &error)) {
-        fillDownloadList(answer);
-    } else {
-        ui::Prompt::information(this, error);
+    m_page->refresh(this, [this](QList<DownloadPage::Offer> *offers, QString *error) {
         m_offered.clear();
-        m_www->clear();
-        m_www->addItem(m_msgNone);
-    }
-    if (m_www->count() > 0)
-        m_www->setCurrentRow(0);
-    showDownloadEntry();
-    setEnabled(true);
+        QByteArray answer;
+        if (!m_downloads->fetchLanguageList(this, &answer, error))
+            return false;
+        QList<langInfoDB> all;
+        (void)parseLanguageDownloadList(answer, &all);
+        for (const langInfoDB &entry : std::as_const(all)) {
+            const QString file = downloadFileName(entry.dlURL);
+            if (file.isEmpty() || QFileInfo::exists(LangContext::langFilesDir() + file))
+                continue;
+            m_offered.append(entry);
+            offers->append({entry.langName, entry.author, entry.version});
+        }
+        return true;
+    });
 }
 
-void TaddLangs1::fillDownloadList(const QByteArray &answer)
+QListWidget *TaddLangs1::downloadList() const
 {
-    QList<langInfoDB> all;
-    (void)parseLanguageDownloadList(answer, &all);
-    m_offered.clear();
-    const QSignalBlocker block(m_www);
-    m_www->clear();
-    for (const langInfoDB &entry : all) {
-        const QString file = downloadFileName(entry.dlURL);
-        if (file.isEmpty() || QFileInfo::exists(LangContext::langFilesDir() + file))
-            continue;
-        m_offered.append(entry);
-        m_www->addItem(entry.langName);
-    }
-    if (m_offered.isEmpty())
-        m_www->addItem(m_msgNone);
+    return m_page->list();
 }
 
-void TaddLangs1::showDownloadEntry()
+QPushButton *TaddLangs1::installButton() const
 {
-    const int row = m_www->currentRow();
-    const bool real = row >= 0 && row < m_offered.size();
-    m_install->setEnabled(real);
-    m_author->setText(real ? m_labelAuthor + QLatin1Char(' ') + m_offered.at(row).author
-                           : QString());
-    m_version->setText(real ? m_labelVersion + QLatin1Char(' ') + m_offered.at(row).version
-                            : QString());
+    return m_page->installButton();
 }
 
 void TaddLangs1::installSelected()
 {
-    const int row = m_www->currentRow();
+    const int row = m_page->selectedOffer();
     if (!m_downloads || row < 0 || row >= m_offered.size())
         return;
     const langInfoDB entry = m_offered.at(row);
@@ -271,11 +228,7 @@ void TaddLangs1::installSelected()
         return;
     }
     m_offered.removeAt(row);
-    delete m_www->takeItem(row);
-    if (m_offered.isEmpty() && m_www->count() == 0)
-        m_www->addItem(m_msgNone);
-    m_www->setCurrentRow(m_www->count() > 0 ? 0 : -1);
-    showDownloadEntry();
+    m_page->removeOffer(row);
 }
 
 } // namespace lrvzq

@@ -6,7 +6,6 @@
 #include <QList>
 
 class QComboBox;
-class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,6 +13,7 @@ class QTabWidget;
 
 namespace lrvzq {
 
+class DownloadPage;
 class LanguageDownloadService;
 
 // Management of the installed language files and, when a download service is given, of the
@@ -28,8 +28,8 @@ public:
     QComboBox *installedList() const { return m_installed; }
     QPushButton *removeButton() const { return m_remove; }
     QPlainTextEdit *headerText() const { return m_header; }
-    QListWidget *downloadList() const { return m_www; }
-    QPushButton *installButton() const { return m_install; }
+    QListWidget *downloadList() const;
+    QPushButton *installButton() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,12 +43,7 @@ private:
     QComboBox *m_installed = nullptr;
     QPushButton *m_remove = nullptr;
     QPlainTextEdit *m_header = nullptr;
-    QListWidget *m_www = nullptr;
-    QPushButton *m_update = nullptr;
-    QPushButton *m_install = nullptr;
-    QLabel *m_author = nullptr;
-    QLabel *m_version = nullptr;
-    QLabel *m_notAvailable = nullptr;
+    DownloadPage *m_page = nullptr;
     QPushButton *m_help = nullptr;
     QPushButton *m_ok = nullptr;
 
@@ -62,8 +57,6 @@ private:
     void showHeader();
     void removeSelected();
     void enterDownloadPage();
-    void fillDownloadList(const QByteArray &answer);
-    void showDownloadEntry();
     void installSelected();
 };
 

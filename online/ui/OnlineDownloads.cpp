@@ -66,7 +66,8 @@ bool fetchDictionaryList(QWidget *waitParent, QByteArray *answer, QString *error
 }
 
 bool downloadDictionaryPackage(QWidget *parent, const QString &dlURL, const QString &dicDir,
-                               QString *installedFile, QString *error)
+                               QString *installedFile, QString *error,
+                               const DictionaryDownloadService::PackageCheck &check)
 {
     const QString name = safeDownloadName(dlURL, QStringLiteral(".oxt"));
     if (name.isEmpty()) {
@@ -74,11 +75,46 @@ bool downloadDictionaryPackage(QWidget *parent, const QString &dlURL, const QStr
         return false;
     }
     const QString target = withSlash(dicDir) + name;
-    if (!downloadFileWithProgress(parent, dlURL, target, kMaxDictionaryBytes, isDictionaryPackage,
-                                  error))
+    // Runs on the download's worker; read only after it ended.
+    QString why;
+    const auto accepted = [&](const QString &file) {
+        if (!isDictionaryPackage(file))
+            return false;
+        if (!check || check(file, &why))
+            return true;
+        // The reason names the package, not its temporary file.
+        if (why.contains(file))
+            why.replace(file, name);
+        else
+            why = name + QStringLiteral(": ") + why;
         return false;
+    };
+    if (!downloadFileWithProgress(parent, dlURL, target, kMaxDictionaryBytes, accepted, error)) {
+        if (!why.isEmpty())
+            *error += QLatin1Char('\n') + why;
+        return false;
+    }
     *installedFile = target;
     return true;
+}
+
+bool OnlineDictionaryDownloads::fetchDictionaryList(QWidget *waitParent, QByteArray *answer,
+                                                    QString *error)
+{
+    return fetchListWithWait(0, waitParent, answer, error);
+}
+
+QString OnlineDictionaryDownloads::packageFileName(const QString &url) const
+{
+    return safeDownloadName(url, QStringLiteral(".oxt"));
+}
+
+bool OnlineDictionaryDownloads::downloadPackage(QWidget *parent, const QString &url,
+                                                const QString &dicDir, const PackageCheck &check,
+                                                QString *error)
+{
+    QString installed;
+    return downloadDictionaryPackage(parent, url, dicDir, &installed, error, check);
 }
 
 } // namespace lrvzq

@@ -1,6 +1,9 @@
 #include "spelling/ui/TaddDicLangs1.h"
 
+#include "spelling/ui/DictionaryDownloadService.h"
+
 #include "lang/Translate.h"
+#include "lang/ui/DownloadPage.h"
 #include "lang/ui/HelpPopup.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WidgetHelpers.h"
@@ -9,7 +12,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,14 +33,22 @@ QString t(const char *key, const char *english)
 using ui::named;
 using ui::pictureLabel;
 
+QString installFailed(const QString &error)
+{
+    return t("msg_installfailed", "The dictionary package could not be installed:")
+           + QLatin1Char('\n') + error;
+}
+
 } // namespace
 
 TaddDicLangs1::TaddDicLangs1(QWidget *parent, const QString &dicDir, const QStringList &systemDirs,
-                             const QString &picdir, Hooks hooks)
+                             const QString &picdir, Hooks hooks,
+                             DictionaryDownloadService *downloads)
     : QDialog(parent)
     , m_dicDir(dicDir)
     , m_systemDirs(systemDirs)
     , m_hooks(std::move(hooks))
+    , m_downloads(downloads ? downloads : defaultDictionaryDownloadService())
 {
     setObjectName(QStringLiteral("TaddDicLangs1"));
     buildUi(picdir);
@@ -71,19 +81,8 @@ void TaddDicLangs1::buildUi(const QString &picdir)
     installedLayout->addLayout(fileRow);
     m_pages->addTab(installedPage, QString());
 
-    // Until the web client lists dictionaries, the second page only says that downloading is not
-    // available.
-    auto *wwwPage = new QWidget;
-    m_www = named(new QListWidget, "ListBox1");
-    m_www->setEnabled(false);
-    m_notAvailable = named(new QLabel, "label_notavailable");
-    m_notAvailable->setWordWrap(true);
-    auto *wwwLayout = new QVBoxLayout(wwwPage);
-    if (QLabel *web = pictureLabel(picdir + QStringLiteral("web.png")))
-        wwwLayout->addWidget(web);
-    wwwLayout->addWidget(m_notAvailable);
-    wwwLayout->addWidget(m_www, 1);
-    m_pages->addTab(wwwPage, QString());
+    m_page = new DownloadPage(picdir, m_downloads != nullptr);
+    m_pages->addTab(m_page, QString());
 
     m_help = named(new QPushButton, "button_help");
     m_ok = named(new QPushButton, "button_ok");
@@ -96,7 +95,10 @@ void TaddDicLangs1::buildUi(const QString &picdir)
     layout->addLayout(buttons);
     resize(480, 400);
 
+    connect(m_pages, &QTabWidget::currentChanged, this, &TaddDicLangs1::enterPage);
     connect(m_installed, &QComboBox::currentIndexChanged, this, &TaddDicLangs1::showDescription);
+    connect(m_page->updateButton(), &QPushButton::clicked, this, &TaddDicLangs1::enterDownloadPage);
+    connect(m_page, &DownloadPage::installRequested, this, &TaddDicLangs1::installSelected);
     connect(m_remove, &QPushButton::clicked, this, &TaddDicLangs1::removeSelected);
     connect(m_installFile, &QPushButton::clicked, this, &TaddDicLangs1::installFromFile);
     connect(m_help, &QPushButton::clicked, this,
@@ -108,7 +110,7 @@ void TaddDicLangs1::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     loadTexts();
-    enterInstalledPage();
+    enterPage(m_pages->currentIndex());
 }
 
 void TaddDicLangs1::loadTexts()
@@ -120,12 +122,21 @@ void TaddDicLangs1::loadTexts()
     m_installFile->setText(t("button_installfile", "Install from file..."));
     m_help->setText(t("button_help", "Help"));
     m_ok->setText(t("button_ok", "Back to the main menu"));
-    m_notAvailable->setText(t("label_notavailable",
-                              "Downloading dictionaries is not available yet. Install a "
-                              "dictionary package (.oxt) from a file on the first page instead."));
-    m_www->clear();
-    m_www->addItem(t("msg_nodicavailable", "No language libraries available."));
+    m_page->setTexts(t("tab_update", "Update available languages"), t("tab_install", "Install"),
+                     t("label_notavailable",
+                       "Downloading dictionaries is not available yet. Install a dictionary "
+                       "package (.oxt) from a file on the first page instead."),
+                     t("label_author", "Author:"), t("label_version", "Version:"),
+                     t("msg_nodicavailable", "No language libraries available."));
     releaseLanguageFile();
+}
+
+void TaddDicLangs1::enterPage(int index)
+{
+    if (index == 0)
+        enterInstalledPage();
+    else
+        enterDownloadPage();
 }
 
 void TaddDicLangs1::enterInstalledPage()
@@ -193,36 +204,99 @@ void TaddDicLangs1::installFromFile()
         return;
     const QString name = QFileInfo(source).fileName();
     bool replace = false;
+    if (!mayStoreAs(name, &replace))
+        return;
+    QString error;
+    if (!installPackage(source, m_dicDir, name, replace, &error)) {
+        ui::Prompt::error(this, installFailed(error));
+        return;
+    }
+    m_changed = true;
+    enterInstalledPage();
+    selectInstalled(name);
+}
+
+bool TaddDicLangs1::mayStoreAs(const QString &name, bool *replacing)
+{
+    *replacing = false;
     for (const dicInfo &d : std::as_const(m_dicts)) {
         if (d.isSystem() || d.dicFileName != name)
             continue;
         const QString refusal = m_hooks.refuseRemoval ? m_hooks.refuseRemoval(d) : QString();
         if (!refusal.isEmpty()) {
             ui::Prompt::warning(this, refusal);
-            return;
+            return false;
         }
         if (ui::Prompt::question(this, t("msg_replacedictionary",
                                          "A dictionary package of this name is installed "
                                          "already. Replace it?"))
             != QMessageBox::Yes)
-            return;
+            return false;
         if (m_hooks.releasing)
             m_hooks.releasing(d);
-        replace = true;
+        *replacing = true;
     }
-    QString error;
-    if (!installPackage(source, m_dicDir, name, replace, &error)) {
-        ui::Prompt::error(this, t("msg_installfailed", "The dictionary package could not be "
-                                                       "installed:")
-                                    + QLatin1Char('\n') + error);
-        return;
-    }
-    m_changed = true;
-    enterInstalledPage();
+    return true;
+}
+
+void TaddDicLangs1::selectInstalled(const QString &name)
+{
     for (int i = 0; i < m_dicts.size(); ++i) {
         if (!m_dicts.at(i).isSystem() && m_dicts.at(i).dicFileName == name)
             m_installed->setCurrentIndex(i);
     }
+}
+
+QLabel *TaddDicLangs1::notAvailableLabel() const
+{
+    return m_page->notAvailableLabel();
+}
+
+void TaddDicLangs1::enterDownloadPage()
+{
+    if (!m_downloads)
+        return;
+    m_page->refresh(this, [this](QList<DownloadPage::Offer> *offers, QString *error) {
+        m_offered.clear();
+        QByteArray answer;
+        if (!m_downloads->fetchDictionaryList(this, &answer, error))
+            return false;
+        QList<dicInfoDB> all;
+        (void)parseLanguageDownloadList(answer, &all);
+        for (const dicInfoDB &entry : std::as_const(all)) {
+            // The address decides the name the package is stored under: only a plain one counts.
+            const QString name = m_downloads->packageFileName(entry.dlURL);
+            if (!isSafePackageFileName(name) || QFileInfo::exists(m_dicDir + name))
+                continue;
+            m_offered.append(entry);
+            offers->append(
+                {entry.langName.isEmpty() ? name : entry.langName, entry.author, entry.version});
+        }
+        return true;
+    });
+}
+
+void TaddDicLangs1::installSelected()
+{
+    const int row = m_page->selectedOffer();
+    if (!m_downloads || row < 0 || row >= m_offered.size())
+        return;
+    const dicInfoDB entry = m_offered.at(row);
+    const QString name = m_downloads->packageFileName(entry.dlURL);
+    bool replacing = false;
+    if (!isSafePackageFileName(name) || !mayStoreAs(name, &replacing))
+        return;
+    QString error;
+    const auto loadable = [](const QString &file, QString *why) { return checkPackage(file, why); };
+    if (!m_downloads->downloadPackage(this, entry.dlURL, m_dicDir, loadable, &error)) {
+        ui::Prompt::error(this, installFailed(error));
+        return;
+    }
+    m_changed = true;
+    m_offered.removeAt(row);
+    m_page->removeOffer(row);
+    enterInstalledPage();
+    selectInstalled(name);
 }
 
 } // namespace lrvzq
