@@ -24,6 +24,9 @@ void installOnline(DiaryHost &host)
     // The language manager's download page goes through the web service from now on.
     static OnlineLanguageDownloads languages;
     setDefaultLanguageDownloadService(&languages);
+    // So does the dictionary manager's.
+    static OnlineDictionaryDownloads dictionaries;
+    setDefaultDictionaryDownloadService(&dictionaries);
 }
 
 } // namespace lrvzq
