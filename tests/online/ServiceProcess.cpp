@@ -1,5 +1,7 @@
 #include "tests/online/ServiceProcess.h"
 
+#include "platform/IniFile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,13 @@ QString ServiceProcess::caFile() const
 QString ServiceProcess::root() const
 {
     return m_folder + QStringLiteral("root/");
+}
+
+bool ServiceProcess::writeClientSettings(const QString &programDir) const
+{
+    IniFile system(programDir + QStringLiteral("lorvenda_zq_system.ini"), IniEncoding::Utf8);
+    return system.writeString(QStringLiteral("online"), QStringLiteral("endpoint"), baseUrl())
+           && system.writeString(QStringLiteral("online"), QStringLiteral("cafile"), caFile());
 }
 
 bool ServiceProcess::run(const QString &program, const QStringList &args, const QByteArray &input)

@@ -24,6 +24,8 @@ public:
     QString baseUrl() const; // https://127.0.0.1:port
     QString caFile() const;  // the CA that signed the server's certificate
     QString root() const;    // the service's --root
+    // Writes lorvenda_zq_system.ini in programDir so that a diary there talks to this service.
+    bool writeClientSettings(const QString &programDir) const;
     // Adds an account with lrvzq_service user add.
     bool addUser(const QString &mail, const QString &password);
     // Writes a served file below root()/files/ (folder "lang", "dics" or "updatecenter").
