@@ -11,10 +11,10 @@ namespace lrvzq {
 
 namespace {
 
-// The unbroken run diary0.zqd, diary1.zqd, ... among the names of one folder.
-int runLength(const QStringList &bodyNames)
+// The unbroken run diary0.zqd, diary1.zqd, ... among the file names of one folder.
+int runLength(const QStringList &fileNames)
 {
-    const QSet<QString> names(bodyNames.begin(), bodyNames.end());
+    const QSet<QString> names(fileNames.begin(), fileNames.end());
     int n = 0;
     while (names.contains(QStringLiteral("diary%1.zqd").arg(n)))
         ++n;
@@ -36,10 +36,11 @@ void EntryStore::listAllEntries(QStringList *captions, diaryResults *results) co
             const QDate day = parseDayFolderName(folder);
             if (!day.isValid())
                 continue;
-            // Numbers count the unbroken run, so every listed entry is one that opens.
-            const QStringList bodies
-                = QDir(userDir.filePath(folder)).entryList({QStringLiteral("*.zqd")}, QDir::Files);
-            const int count = runLength(bodies);
+            // Numbers count the unbroken run, so every listed entry is one that opens. No name
+            // filter: Qt compiles one per folder, the dearest part of listing a long diary.
+            const QStringList names
+                = QDir(userDir.filePath(folder)).entryList(QDir::Files, QDir::Unsorted);
+            const int count = runLength(names);
             for (int j = 0; j < count; ++j)
                 found.append({entryCaption(day, j), day, j});
         }

@@ -1,9 +1,12 @@
 #include "views/Chronicle.h"
 
+#include "entries/DayFolder.h"
 #include "entries/EntryStore.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -47,6 +50,35 @@ diaryResults chronicleEntries(const EntryStore &store, const ChroniclePeriod &pe
     diaryResults all;
     store.listAllEntries(nullptr, &all);
     return chronicleEntries(std::move(all), period);
+}
+
+ChronicleListing::ChronicleListing(const EntryStore &store, const ChroniclePeriod &period)
+{
+    const QString userdir = store.user().userdir;
+    if (userdir.isEmpty())
+        return;
+    const QStringList names
+        = QDir(userdir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QDate day = parseDayFolderName(name);
+        if (day.isValid() && period.contains(day))
+            m_folders.append({day, userdir + name + QLatin1Char('/')});
+    }
+    std::sort(m_folders.begin(), m_folders.end(), [](const DayFolder &a, const DayFolder &b) {
+        return a.day != b.day ? a.day < b.day : a.path < b.path;
+    });
+}
+
+diaryResults ChronicleListing::next(int wanted)
+{
+    diaryResults found;
+    while (!atEnd() && found.size() < wanted) {
+        const DayFolder &folder = m_folders[m_next++];
+        // The unbroken run of bodies, as the store lists them: each listed entry opens.
+        for (int n = 0; QFileInfo(folder.path + QStringLiteral("diary%1.zqd").arg(n)).isFile(); ++n)
+            found.append({EntryStore::entryCaption(folder.day, n), folder.day, n});
+    }
+    return found;
 }
 
 QString monthAbbreviation(int month)

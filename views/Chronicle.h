@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace lrvzq {
@@ -33,6 +34,28 @@ struct ChroniclePeriod
 diaryResults chronicleEntries(const EntryStore &store, const ChroniclePeriod &period);
 // The same over a listing already made.
 diaryResults chronicleEntries(diaryResults entries, const ChroniclePeriod &period);
+
+// The entries of a period a few days at a time, earliest first: the same entries in the same order
+// as chronicleEntries, but a long diary's chronicle can show its first cards before the last day
+// folder is read. Only the user folder is read when it is made.
+class ChronicleListing
+{
+public:
+    ChronicleListing(const EntryStore &store, const ChroniclePeriod &period);
+
+    bool atEnd() const { return m_next >= m_folders.size(); }
+    // The entries of the next day folders, until at least `wanted` came or the listing ends.
+    diaryResults next(int wanted);
+
+private:
+    struct DayFolder
+    {
+        QDate day;
+        QString path; // ends in "/"
+    };
+    QList<DayFolder> m_folders; // in the period, earliest first
+    qsizetype m_next = 0;
+};
 
 // MSG_MONTH1 .. MSG_MONTH12 ("Jan" .. "Dec", May as "Mai"); empty for other values.
 QString monthAbbreviation(int month);

@@ -1,18 +1,70 @@
 #include "views/ChronicleLoader.h"
 
 #include "entries/EntryBody.h"
+#include "richtext/RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QThread>
 
+#include <cmath>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lrvzq {
 
+namespace {
+
+// Lays the text out here, on the calling thread, and draws its top: the layout caches font
+// engines of this thread, so the laid-out document stays here and the card gets a copy.
+ChronicleText drawnText(QTextDocument *doc, const ChronicleCardLook &look)
+{
+    ChronicleText text;
+    text.document.reset(doc->clone());
+    doc->setTextWidth(look.textWidth);
+    text.height = qMax(1, int(std::ceil(doc->documentLayout()->documentSize().height())));
+    const int top = qMin(text.height, look.topHeight);
+    text.top
+        = QImage(QSize(look.textWidth, top) * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    text.top.setDevicePixelRatio(look.pixelRatio);
+    text.top.fill(Qt::transparent);
+    QPainter painter(&text.top);
+    paintCardText(&painter, doc, QRectF(0, 0, look.textWidth, top), look.palette);
+    return text;
+}
+
+} // namespace
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void paintCardText(QPainter *painter, const QTextDocument *doc, const QRectF &clip,
+                   const QPalette &palette)
+{
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette = palette;
+    painter->save();
+    painter->setClipRect(clip);
+    doc->documentLayout()->draw(painter, context);
+    RichText::paintListMarkers(painter, doc, clip); // lists that start after 1
+    painter->restore();
+}
+
 ChronicleLoader::ChronicleLoader(const EntryStore &store, diaryResults entries, int threads,
-                                 QObject *parent)
+                                 const ChronicleCardLook &look, QObject *parent)
     : QObject(parent)
     , m_entries(std::move(entries))
+    , m_look(look)
 {
     // Qt threads: laying a document out starts timers, which need a thread Qt knows.
     for (int i = 0; i < qMax(1, threads); ++i) {
@@ -50,6 +102,12 @@ void ChronicleLoader::want(const QList<int> &positions)
     m_wake.notify_all();
 }
 
+void ChronicleLoader::append(const diaryResults &more)
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.append(more);
+}
+
 std::unique_ptr<ChronicleCard> ChronicleLoader::take(int position)
 {
     std::shared_ptr<ChronicleCard> card;
@@ -62,7 +120,8 @@ std::unique_ptr<ChronicleCard> ChronicleLoader::take(int position)
     return std::make_unique<ChronicleCard>(std::move(*card));
 }
 
-ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResult &entry)
+ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResult &entry,
+                                        const ChronicleCardLook &look)
 {
     ChronicleCard card;
     EntryReadResult r = store.readEntry(entry.datum, entry.entry);
@@ -80,31 +139,39 @@ ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResu
     QTextFrameFormat page = doc->rootFrame()->frameFormat();
     page.clearBackground();
     doc->rootFrame()->setFrameFormat(page);
-    // Not laid out here: the layout's timers would start on this thread and, moved with the
-    // document, could fire after it is gone. The card lays it out.
     if (r.info.hasTitleAndTimes()) {
         card.title = r.info.title;
         card.lastSaved = r.info.lastSaved;
         card.created = r.info.creationDate;
     }
-    card.text = std::move(doc);
-    return card;
+    card.text = drawnText(doc.get(), look);
+    return card; // the laid-out document, its layout timers with it, ends on this thread
 }
 
 void ChronicleLoader::work(EntryStore store)
 {
     QThread *home = thread();
+    bool worked = false;
     for (;;) {
         int position = -1;
+        diaryResult entry;
         {
             std::unique_lock lock(m_mutex);
+            if (worked && m_queue.isEmpty() && !m_stop) {
+                lock.unlock(); // idle: the wanted cards are done
+                releaseFreedMemory();
+                worked = false;
+                lock.lock();
+            }
             m_wake.wait(lock, [this] { return m_stop || !m_queue.isEmpty(); });
             if (m_stop)
                 return;
             position = m_queue.takeFirst();
+            entry = m_entries[position];
             m_loading.insert(position);
         }
-        auto card = std::make_shared<ChronicleCard>(loadCard(store, m_entries[position]));
+        auto card = std::make_shared<ChronicleCard>(loadCard(store, entry, m_look));
+        worked = true;
         {
             std::lock_guard lock(m_mutex);
             m_loading.remove(position);
@@ -113,7 +180,7 @@ void ChronicleLoader::work(EntryStore store)
             if (!m_wanted.contains(position))
                 continue; // scrolled away meanwhile: dropped here, on its own thread
             if (card->text)
-                card->text->moveToThread(home);
+                card->text.document->moveToThread(home);
             m_done.insert(position, std::move(card)); // this thread keeps no share of it
         }
         QMetaObject::invokeMethod(

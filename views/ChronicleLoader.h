@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QSet>
 #include <QString>
 
@@ -14,35 +16,72 @@
 #include <mutex>
 #include <vector>
 
+class QPainter;
+class QRectF;
 class QTextDocument;
 class QThread;
 
 namespace lrvzq {
 
+// How the cards show their text, for the workers that draw it ahead.
+struct ChronicleCardLook
+{
+    int textWidth = 820;
+    int topHeight = 163; // what a card shows of its text before its box is scrolled
+    qreal pixelRatio = 1;
+    QPalette palette;
+};
+
+// An entry's text as a card shows it: its height at the card's text width and its top already
+// drawn on a worker, so the window never lays out text while the chronicle scrolls. The document
+// is a copy that was never laid out; the card lays it out only when its own box is scrolled past
+// the top.
+struct ChronicleText
+{
+    std::unique_ptr<QTextDocument> document;
+    QImage top; // transparent where there is no text
+    int height = 0;
+
+    explicit operator bool() const { return bool(document); }
+};
+
 // One entry of a chronicle as the cards show it. An entry that could not be loaded (a failed check,
-// a missing or unreadable file) has no document, no title and no times.
+// a missing or unreadable file) has no text, no title and no times.
 struct ChronicleCard
 {
     EntryStatus status = EntryStatus::Failed;
     QString title;
-    QDateTime lastSaved;                 // invalid = unknown
-    QDateTime created;                   // invalid = unknown
-    std::unique_ptr<QTextDocument> text; // not laid out yet
+    QDateTime lastSaved; // invalid = unknown
+    QDateTime created;   // invalid = unknown
+    ChronicleText text;
 };
 
+// Paints a laid-out (or lazily laid-out) card text within clip, list numbers included.
+void paintCardText(QPainter *painter, const QTextDocument *doc, const QRectF &clip,
+                   const QPalette &palette);
+
+// Gives memory freed on any thread back to the system. A thread's heap keeps the memory of the
+// texts it laid out after they are freed, and glibc gives it back only when asked: without this a
+// long chronicle left tens of megabytes behind.
+void releaseFreedMemory();
+
 // Loads and decrypts the entries of a chronicle on worker threads, the wanted ones first, without
-// ever asking for a password: an entry that fails a check is skipped. Documents are decrypted and
-// built on the worker and handed to the thread that owns the loader, which lays them out. Each
-// worker reads through its own copy of the store.
+// ever asking for a password: an entry that fails a check is skipped. A worker builds the document,
+// lays it out and draws its top in its own thread (fonts and layouts never change threads) and
+// hands a fresh copy of it to the thread that owns the loader. Each worker reads through its own
+// copy of the store.
 class ChronicleLoader : public QObject
 {
     Q_OBJECT
 public:
     ChronicleLoader(const EntryStore &store, diaryResults entries, int threads = 2,
-                    QObject *parent = nullptr);
+                    const ChronicleCardLook &look = {}, QObject *parent = nullptr);
     ~ChronicleLoader() override; // stops the workers and waits for them
 
+    // Read and appended to only on the thread that owns the loader.
     const diaryResults &entries() const { return m_entries; }
+    // Entries listed later, after the last one.
+    void append(const diaryResults &more);
 
     // The positions wanted now, most urgent first; replaces what was wanted before. A position that
     // is no longer wanted is not loaded, and its finished result is dropped.
@@ -51,13 +90,15 @@ public:
     std::unique_ptr<ChronicleCard> take(int position);
 
     // Loads one entry as the workers do (also for a single card on the calling thread).
-    static ChronicleCard loadCard(const EntryStore &store, const diaryResult &entry);
+    static ChronicleCard loadCard(const EntryStore &store, const diaryResult &entry,
+                                  const ChronicleCardLook &look);
 
 signals:
     void cardLoaded(int position);
 
 private:
-    const diaryResults m_entries;
+    diaryResults m_entries; // the workers read it under the mutex
+    const ChronicleCardLook m_look;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     QList<int> m_queue;        // wanted, not started

@@ -4,7 +4,11 @@
 //                             screen's cards: every task of the user-interface thread (each
 //                             scroll step and each event: loaded cards, layout steps, painting)
 //                             by its 99th percentile, the longest and how many took over the
-//                             bound of 50 ms; the resident memory afterwards beside twice the
+//                             bound of 50 ms; the same for the thread's processor time, which
+//                             leaves out the time the thread waited while others ran (the machine
+//                             is shared: over the bound by the clock but not by the processor is
+//                             a task the scheduler stretched); the resident memory afterwards,
+//                             with the window still open and once it is closed, beside twice the
 //                             memory after the login (measured at start, before any chronicle)
 #include "bench/entries/DiaryGenerator.h"
 
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +54,30 @@ double residentMb()
     return 0;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times a task by the clock and by the thread's processor time.
+class TaskTimer
+{
+public:
+    TaskTimer()
+        : m_cpuStart(threadCpuMs())
+    {
+        m_clock.start();
+    }
+    double ms() const { return m_clock.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return threadCpuMs() - m_cpuStart; }
+
+private:
+    QElapsedTimer m_clock;
+    double m_cpuStart;
+};
+
 // Times every event the user-interface thread handles at the top level: one that takes long is a
 // stall the user sees, whatever else waits in the queue.
 class TimingApplication : public QApplication
@@ -56,12 +85,15 @@ class TimingApplication : public QApplication
 public:
     using QApplication::QApplication;
     std::vector<double> tasksMs;
+    std::vector<double> tasksCpuMs;
     std::map<int, int> overBoundByEvent; // event type -> tasks over the bound (-1: scroll steps)
     bool recording = false;
 
-    void record(double ms, int eventType)
+    void record(const TaskTimer &task, int eventType)
     {
+        const double ms = task.ms();
         tasksMs.push_back(ms);
+        tasksCpuMs.push_back(task.cpuMs());
         if (ms > kStepBoundMs)
             ++overBoundByEvent[eventType];
     }
@@ -72,10 +104,9 @@ public:
         if (!recording || m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
-        QElapsedTimer t;
-        t.start();
+        const TaskTimer task;
         const bool done = QApplication::notify(receiver, event);
-        record(t.nsecsElapsed() / 1e6, int(event->type()));
+        record(task, int(event->type()));
         --m_depth;
         return done;
     }
@@ -160,11 +191,21 @@ std::unique_ptr<Toverview1> openAll()
 void BM_ChronicleFirstScreen(benchmark::State &state)
 {
     int cards = 0;
+    double listedMs = 0;
     for (auto _ : state) {
+        QElapsedTimer opened;
+        opened.start();
         const std::unique_ptr<Toverview1> view = openAll();
+        // The rest of the period is listed while the window is in use: timed apart.
+        state.PauseTiming();
+        while (!view->isListed())
+            QApplication::processEvents();
+        listedMs += opened.nsecsElapsed() / 1e6;
         cards = view->cardCount();
+        state.ResumeTiming();
     }
     state.counters["cards"] = cards;
+    state.counters["allListedMs"] = listedMs / double(state.iterations());
     state.counters["boundMs"] = kFirstScreenBoundMs;
 }
 BENCHMARK(BM_ChronicleFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -172,31 +213,37 @@ BENCHMARK(BM_ChronicleFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_ChronicleScrollAll(benchmark::State &state)
 {
     std::vector<double> &tasks = timingApp()->tasksMs;
+    std::vector<double> &cpu = timingApp()->tasksCpuMs;
     for (auto _ : state) {
         const std::unique_ptr<Toverview1> view = openAll();
         QScrollBar *bar = view->scrollBox()->verticalScrollBar();
         const int page = view->scrollBox()->viewport()->height();
         tasks.clear();
+        cpu.clear();
         timingApp()->overBoundByEvent.clear();
         timingApp()->recording = true;
-        QElapsedTimer step;
         for (int y = 0; y < bar->maximum(); y += page) {
-            step.start();
+            const TaskTimer step;
             bar->setValue(y); // as a wheel event would: cards for the new slots are made here
-            timingApp()->record(step.nsecsElapsed() / 1e6, -1);
+            timingApp()->record(step, -1);
             if (!waitForScreen(*view))
                 state.SkipWithError("a screen of cards did not load");
         }
         timingApp()->recording = false;
+        state.counters["openAfterScrollMB"] = residentMb();
     }
-    const double afterMb = residentMb();
-    std::sort(tasks.begin(), tasks.end());
-    const auto over
-        = std::count_if(tasks.begin(), tasks.end(), [](double ms) { return ms > kStepBoundMs; });
+    const double afterMb = residentMb(); // the window closed
+    const auto report = [&](std::vector<double> &times, const std::string &prefix) {
+        std::sort(times.begin(), times.end());
+        const auto over = std::count_if(times.begin(), times.end(),
+                                        [](double ms) { return ms > kStepBoundMs; });
+        state.counters[prefix + "p99TaskMs"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+        state.counters[prefix + "longestTaskMs"] = times.empty() ? 0 : times.back();
+        state.counters[prefix + "tasksOverBound"] = double(over);
+    };
     state.counters["tasks"] = double(tasks.size());
-    state.counters["p99TaskMs"] = tasks.empty() ? 0 : tasks[tasks.size() * 99 / 100];
-    state.counters["longestTaskMs"] = tasks.empty() ? 0 : tasks.back();
-    state.counters["tasksOverBound"] = double(over);
+    report(tasks, "");
+    report(cpu, "cpu_");
     state.counters["taskBoundMs"] = kStepBoundMs;
     // Which tasks went over: scroll steps, metacalls (loaded cards), timers (layout steps), ...
     for (const auto &[type, count] : timingApp()->overBoundByEvent)

@@ -5,6 +5,7 @@
 
 #include "tests/support/TempWorkdir.h"
 
+#include <QStringList>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ struct ChronicleDiary
     LoggedInUser user{QStringLiteral("alice"), SecretString(QStringLiteral("pw")), QString(),
                       SecretString(), dir.mkdir(QStringLiteral("alice/"))};
     EntryStore store{user};
+
+    // "line 0" to "line count-1", one a paragraph: a text taller than a card.
+    static QString numberedLines(int count)
+    {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        return lines.join(QLatin1Char('\n'));
+    }
 
     // The next entry of the day with a plain text body, saved at the given time.
     void add(const QDate &day, const QString &title, const QString &text,

@@ -87,10 +87,7 @@ TEST_F(ChronicleViewTest, ThreeCardsOfMayInDayAndNumberOrder)
 TEST_F(ChronicleViewTest, TextLabelTakesTheHeightOfItsText)
 {
     diary.add(QDate(2013, 5, 1), "Short", "one line");
-    QStringList lines;
-    for (int i = 0; i < 40; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    diary.add(QDate(2013, 5, 2), "Long", lines.join('\n'));
+    diary.add(QDate(2013, 5, 2), "Long", test::ChronicleDiary::numberedLines(40));
     open();
     waitLoaded();
     RichTextLabel *shortText = view->card(0)->RtfLabel_21;
@@ -99,6 +96,50 @@ TEST_F(ChronicleViewTest, TextLabelTakesTheHeightOfItsText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return longText->height() > 20 * shortText->height(); }));
     EXPECT_GT(longText->height(), 20 * shortText->height());
     EXPECT_GT(longText->height(), view->card(1)->ScrollBox1->viewport()->height()); // scrolls
+}
+
+// Below its drawn top, a card's text is laid out and painted by the card itself when the user
+// scrolls the card's own box.
+TEST_F(ChronicleViewTest, CardTextScrolledPastItsTopIsPainted)
+{
+    diary.add(QDate(2013, 5, 2), "Long", test::ChronicleDiary::numberedLines(40));
+    open();
+    waitLoaded();
+    Toverview1Frame *card = view->card(0);
+    QScrollBar *inner = card->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(inner->maximum(), 0);
+    inner->setValue(inner->maximum());
+    RichTextLabel *text = card->RtfLabel_21;
+    const int visibleTop = inner->value();
+    ASSERT_GE(visibleTop, Toverview1Frame::TextBoxHeight); // wholly below the drawn top
+    const QImage bottom
+        = text->grab(QRect(0, visibleTop, text->width(), text->height() - visibleTop)).toImage();
+    const QColor ink = text->palette().color(QPalette::Text);
+    int inked = 0;
+    for (int y = 0; y < bottom.height(); ++y)
+        for (int x = 0; x < bottom.width(); ++x)
+            if (qAbs(QColor(bottom.pixel(x, y)).lightness() - ink.lightness()) < 60)
+                ++inked;
+    EXPECT_GT(inked, 50);
+}
+
+// A long period shows its first cards at once and lists the rest while the window is open.
+TEST_F(ChronicleViewTest, LongPeriodListsTheRestWhileShown)
+{
+    for (int i = 0; i < 50; ++i)
+        diary.add(QDate(2013, 1, 1).addDays(i), QStringLiteral("Day %1").arg(i), "text");
+    view.reset(showChronicle(nullptr, diary.store, QString(), QDate(), QDate()));
+    ASSERT_TRUE(view);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isListed(); }));
+    ASSERT_EQ(view->cardCount(), 50);
+    QScrollBar *bar = view->scrollBox()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    waitLoaded();
+    ASSERT_TRUE(view->card(49));
+    EXPECT_EQ(view->card(49)->labelCaption->text(), "Day 49");
+    EXPECT_EQ(view->card(49)->y(), 49 * Toverview1::SlotHeight + 15);
+    EXPECT_EQ(view->card(48)->labelCaption->text(), "Day 48");
 }
 
 TEST_F(ChronicleViewTest, InformationBoxShowsOnlyKnownTimes)

@@ -12,11 +12,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lrvzq {
@@ -24,6 +26,9 @@ namespace lrvzq {
 namespace {
 
 const QString kSection = QStringLiteral("dialog_overview_chronic");
+// Listed before the window shows: more than a screenful, so the first screen needs no slice.
+constexpr int kFirstListed = 16;
+constexpr int kSliceMs = 4; // a slice of the rest of the listing, between the window's events
 
 int slotTop(int position)
 {
@@ -46,7 +51,12 @@ Toverview1::Toverview1(const EntryStore &store, diaryResults entries, const QStr
     setMaximumWidth(1017);
     resize(1001, 720);
 
-    m_loader = new ChronicleLoader(store, std::move(entries), 2, this);
+    ChronicleCardLook look;
+    look.textWidth = Toverview1Frame::TextWidth;
+    look.topHeight = Toverview1Frame::TextBoxHeight;
+    look.pixelRatio = devicePixelRatioF();
+    look.palette = palette();
+    m_loader = new ChronicleLoader(store, std::move(entries), 2, look, this);
     connect(m_loader, &ChronicleLoader::cardLoaded, this, &Toverview1::cardLoaded);
 
     m_scroll = new QScrollArea(this);
@@ -81,7 +91,41 @@ Toverview1::Toverview1(const EntryStore &store, diaryResults entries, const QStr
     layout->addLayout(row);
 }
 
-Toverview1::~Toverview1() = default;
+Toverview1::~Toverview1()
+{
+    // Freed here rather than after this body, so that their memory can go back at once.
+    disconnect(m_scroll->verticalScrollBar(), nullptr, this, nullptr);
+    delete m_scroll; // the cards and their texts
+    delete m_loader; // stops the workers
+    releaseFreedMemory();
+}
+
+void Toverview1::listRest(std::unique_ptr<ChronicleListing> rest)
+{
+    m_rest = std::move(rest);
+    if (m_rest)
+        QTimer::singleShot(0, this, &Toverview1::listSlice);
+}
+
+void Toverview1::listSlice()
+{
+    if (!m_rest)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    diaryResults more;
+    while (!m_rest->atEnd() && slice.elapsed() < kSliceMs)
+        more.append(m_rest->next(8));
+    if (!more.isEmpty()) {
+        m_loader->append(more);
+        m_content->setFixedHeight(slotTop(cardCount()));
+        updateCards();
+    }
+    if (m_rest->atEnd())
+        m_rest.reset();
+    else
+        QTimer::singleShot(0, this, &Toverview1::listSlice);
+}
 
 int Toverview1::cardCount() const
 {
@@ -181,18 +225,20 @@ Toverview1 *showChronicle(QWidget *mainWindow, const EntryStore &store, const QS
                           const QDate &end, const QDate &start)
 {
     diaryResults entries;
+    auto listing = std::make_unique<ChronicleListing>(
+        store, end.isNull() && start.isNull() ? ChroniclePeriod::all()
+                                              : ChroniclePeriod::between(start, end));
     {
         BusyWindowScope busy(mainWindow);
-        const ChroniclePeriod period = end.isNull() && start.isNull()
-                                           ? ChroniclePeriod::all()
-                                           : ChroniclePeriod::between(start, end);
-        entries = chronicleEntries(store, period);
+        while (!listing->atEnd() && entries.size() < kFirstListed)
+            entries.append(listing->next(kFirstListed));
     }
     if (entries.isEmpty()) {
         ui::Prompt::information(mainWindow, msg(MSG_ENTRY_NOENTRYINTIME));
         return nullptr;
     }
     auto *view = new Toverview1(store, std::move(entries), picdir, mainWindow);
+    view->listRest(std::move(listing));
     if (mainWindow)
         view->move(mainWindow->frameGeometry().center() - view->rect().center());
     restoreWindowState(view, store.user().userdir);

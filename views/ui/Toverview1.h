@@ -7,12 +7,15 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QPushButton;
 class QScrollArea;
 
 namespace lrvzq {
 
+class ChronicleListing;
 class ChronicleLoader;
 class Toverview1Frame;
 
@@ -31,6 +34,11 @@ public:
     Toverview1(const EntryStore &store, diaryResults entries, const QString &picdir,
                QWidget *mainWindow);
     ~Toverview1() override;
+
+    // Lists the rest of the period a slice at a time between the window's events; the cards
+    // listed so far stay where they are and new ones come after them.
+    void listRest(std::unique_ptr<ChronicleListing> rest);
+    bool isListed() const { return !m_rest; }
 
     int cardCount() const;
     // The card at a position, or nullptr while it is not made.
@@ -56,7 +64,9 @@ private:
     QPushButton *m_close;
     QHash<int, Toverview1Frame *> m_cards;
     QList<Toverview1Frame *> m_spare; // released cards, hidden, for the next slots
+    std::unique_ptr<ChronicleListing> m_rest;
 
+    void listSlice();
     void updateCards();
     void cardLoaded(int position);
     void setInfoVisible(bool on);

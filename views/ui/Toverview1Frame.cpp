@@ -1,19 +1,16 @@
 #include "views/ui/Toverview1Frame.h"
 
 #include "lang/Messages.h"
-#include "richtext/RichText.h"
 #include "views/Chronicle.h"
 #include "views/ChronicleLoader.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
-
-#include <cmath>
 
 namespace lrvzq {
 
@@ -24,22 +21,15 @@ RichTextLabel::RichTextLabel(QWidget *parent)
 
 RichTextLabel::~RichTextLabel() = default;
 
-void RichTextLabel::setDocument(std::unique_ptr<QTextDocument> doc)
+void RichTextLabel::setText(ChronicleText text)
 {
     // A long laid-out text takes a while to free: in an event of its own, not the scroll step's
     // (a timer, which also runs where deferred deletes would wait for the outer event loop).
     if (m_doc)
         QTimer::singleShot(0, [old = m_doc.release()] { delete old; });
-    m_doc = std::move(doc);
-    setFixedHeight(1);
-    if (m_doc) {
-        // Qt lays a long text out in steps between events, so a card never stalls the window;
-        // the label grows with each step (the width is set after connecting: it starts them).
-        connect(
-            m_doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF &size) { setFixedHeight(qMax(1, int(std::ceil(size.height())))); });
-        m_doc->setTextWidth(width());
-    }
+    m_doc = std::move(text.document);
+    m_top = std::move(text.top);
+    setFixedHeight(qMax(1, text.height)); // known ahead: the card never grows while shown
     update();
 }
 
@@ -50,22 +40,25 @@ QString RichTextLabel::plainText() const
 
 void RichTextLabel::paintEvent(QPaintEvent *event)
 {
+    QPainter p(this);
+    const QRect topRect(QPoint(0, 0), m_top.deviceIndependentSize().toSize());
+    if (topRect.contains(event->rect())) {
+        p.drawImage(QPoint(0, 0), m_top);
+        return;
+    }
     if (!m_doc)
         return;
-    QPainter p(this);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = event->rect();
-    context.palette = palette();
-    p.setClipRect(event->rect());
-    m_doc->documentLayout()->draw(&p, context);
-    RichText::paintListMarkers(&p, m_doc.get(), event->rect()); // lists that start after 1
+    // The user scrolls the card's text past its top: only now is it laid out here, in Qt's steps.
+    if (m_doc->textWidth() != width())
+        m_doc->setTextWidth(width());
+    paintCardText(&p, m_doc.get(), event->rect(), palette());
 }
 
-void showRtfInLabel(std::unique_ptr<QTextDocument> text, RichTextLabel *textLabel,
-                    QLabel *titleLabel, const QString &title)
+void showRtfInLabel(ChronicleText text, RichTextLabel *textLabel, QLabel *titleLabel,
+                    const QString &title)
 {
     titleLabel->setText(title);
-    textLabel->setDocument(std::move(text));
+    textLabel->setText(std::move(text));
 }
 
 namespace {
@@ -118,7 +111,7 @@ Toverview1Frame::Toverview1Frame(const diaryResult &entry, const QPixmap &backgr
     Label5 = newLabel(this, "Label5", QRect(620, 25, 320, 19), 0.9, false, right);
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(100, 52, CardWidth - 100 - 10, CardHeight - 52 - 10);
+    ScrollBox1->setGeometry(100, 52, CardWidth - 100 - 10, TextBoxHeight);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -139,7 +132,7 @@ void Toverview1Frame::bind(const diaryResult &entry)
     Label1->setText(QString::number(entry.datum.day()));
     Label2->setText(cardMonthText(entry.datum));
     Label3->setText(QString::number(entry.entry + 1));
-    showRtfInLabel(nullptr, RtfLabel_21, labelCaption, QString());
+    showRtfInLabel({}, RtfLabel_21, labelCaption, QString());
     for (QLabel *time : {Label4, Label5}) {
         time->setProperty("tag", 2);
         time->clear();

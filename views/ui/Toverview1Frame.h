@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -12,9 +13,11 @@ class QTextDocument;
 namespace lrvzq {
 
 struct ChronicleCard;
+struct ChronicleText;
 struct diaryResult;
 
-// A read-only piece of rich text, as tall as its text at its width (once laid out).
+// A read-only piece of rich text, as tall as its text at its width. Its top comes drawn; the
+// document is laid out only when something below the top is painted.
 class RichTextLabel : public QWidget
 {
     Q_OBJECT
@@ -22,7 +25,7 @@ public:
     explicit RichTextLabel(QWidget *parent = nullptr);
     ~RichTextLabel() override;
 
-    void setDocument(std::unique_ptr<QTextDocument> doc);
+    void setText(ChronicleText text);
     const QTextDocument *document() const { return m_doc.get(); }
     QString plainText() const;
 
@@ -31,6 +34,7 @@ protected:
 
 private:
     std::unique_ptr<QTextDocument> m_doc;
+    QImage m_top;
 };
 
 // One card of the chronicle (953 x 225): day and month, the entry's number, title, times and text.
@@ -42,6 +46,7 @@ public:
     static constexpr int CardWidth = 953;
     static constexpr int CardHeight = 225;
     static constexpr int TextWidth = 820;
+    static constexpr int TextBoxHeight = CardHeight - 52 - 10; // the text's inner scroll box
 
     Toverview1Frame(const diaryResult &entry, const QPixmap &background, QWidget *parent);
 
@@ -71,7 +76,7 @@ private:
 };
 
 // Fills a card's title label and text label and sizes the text label to its text.
-void showRtfInLabel(std::unique_ptr<QTextDocument> text, RichTextLabel *textLabel,
-                    QLabel *titleLabel, const QString &title);
+void showRtfInLabel(ChronicleText text, RichTextLabel *textLabel, QLabel *titleLabel,
+                    const QString &title);
 
 } // namespace lrvzq
