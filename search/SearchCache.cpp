@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -684,17 +685,35 @@ BackgroundSaver &saver()
     return s;
 }
 
-} // namespace
-
-void SearchCache::saveInBackground(std::shared_ptr<const SearchCache> cache, LoggedInUser user,
-                                   Update update)
+void runInBackground(std::function<void()> job)
 {
     BackgroundSaver &s = saver();
     std::lock_guard lock(s.mutex);
     if (s.thread.joinable())
         s.thread.join();
-    s.thread = std::thread([cache = std::move(cache), user = std::move(user),
-                            update = std::move(update)] { (void)cache->save(user, update); });
+    s.thread = std::thread(std::move(job));
+}
+
+} // namespace
+
+void SearchCache::saveInBackground(std::shared_ptr<const SearchCache> cache, LoggedInUser user,
+                                   Update update)
+{
+    runInBackground([cache = std::move(cache), user = std::move(user), update = std::move(update)] {
+        (void)cache->save(user, update);
+    });
+}
+
+void SearchCache::prepareKeyInBackground(LoggedInUser user)
+{
+    runInBackground([user = std::move(user)] {
+        QFile file(pathFor(user.userdir));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray head = file.read(HeaderSize);
+        if (head.size() == HeaderSize && head.startsWith(Magic))
+            (void)keyFor(user, head.sliced(MagicSize));
+    });
 }
 
 void SearchCache::waitForSaves()

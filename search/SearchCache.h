@@ -127,6 +127,9 @@ public:
     static void saveInBackground(std::shared_ptr<const SearchCache> cache, LoggedInUser user,
                                  Update update);
     static void waitForSaves();
+    // Derives the key of the user's cache on that thread (at login), so that the first search of
+    // the session does not wait for scrypt.
+    static void prepareKeyInBackground(LoggedInUser user);
     // Forgets the keys derived for this process's searches (at log-off).
     static void forgetKeys();
 

@@ -92,7 +92,11 @@ void SearchRun::start()
 
 void SearchRun::cancel()
 {
-    m_cancel = true;
+    {
+        // Under the lock, so that a thread between its check and its wait cannot miss it.
+        std::lock_guard lock(m_mutex);
+        m_cancel = true;
+    }
     m_cv.notify_all();
     join();
 }

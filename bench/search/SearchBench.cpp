@@ -2,9 +2,11 @@
 //   BM_DecryptEveryBody     reading and decrypting every body on one core: the base of the ratios
 //   BM_FullSearch/1         a whole search on one worker     (ratio to the base, bound 1.3)
 //   BM_FullSearch/2         a whole search on two workers    (ratio to the base, bound 0.75)
-//   BM_FirstHit             from the command (listing included) to the first hit of a common word
+//   BM_FirstHit/0           from the command (listing included) to the first hit of a common word
 //                           in the window's hands (bound 100 ms)
-//   BM_CachedSearch         a whole search with a current search cache (bound 500 ms), the key
+//   BM_FirstHit/1           the same as the window searches: with the cache, its key derived at
+//   login BM_CachedSearch         a whole search with a current search cache (bound 500 ms), the
+//   key
 //                           derived earlier in the session
 //   BM_CachedSearchNewKey   the same as the first search of a session: scrypt included
 //   BM_CachePhases          where a cached search spends its time, each phase alone on one core
@@ -223,7 +225,18 @@ void BM_FirstHit(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        if (state.range(0)) {
+            state.PauseTiming();
+            (void)searchDiaryCached(store, request);
+            // As in the window: the key was derived at login.
+            SearchCache::forgetKeys();
+            SearchCache::prepareKeyInBackground(store.user());
+            SearchCache::waitForSaves();
+            state.ResumeTiming();
+            clock.restart();
+        }
         SearchSession session;
+        session.setUseCache(state.range(0) != 0);
         QEventLoop loop;
         double firstMs = -1;
         QObject::connect(&session, &SearchSession::hitFound, [&](const SearchHit &) {
@@ -239,7 +252,12 @@ void BM_FirstHit(benchmark::State &state)
     state.counters["worstMs"] = worstMs;
     state.counters["boundMs"] = kFirstHitBoundMs;
 }
-BENCHMARK(BM_FirstHit)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_FirstHit)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 } // namespace
 

@@ -87,6 +87,11 @@ SearchPage::SearchPage(DiaryHost &host, QWidget *parent)
         m_progress->setValue(int(done));
     });
     connect(m_session, &SearchSession::finished, this, &SearchPage::searchFinished);
+    // The cache's key is derived while the user looks at the diary, not when they first search.
+    if (host.document().isLoggedIn())
+        SearchCache::prepareKeyInBackground(host.document().user());
+    connect(&host.document(), &DiaryDocument::userLoggedIn, this,
+            [this] { SearchCache::prepareKeyInBackground(m_host.document().user()); });
     connect(&host.document(), &DiaryDocument::loggingOff, this, [this] {
         cancelSearch();
         clear();
