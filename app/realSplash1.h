@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -13,11 +14,13 @@ class realSplash1 : public QWidget
 
 public:
     explicit realSplash1(const QString &picturePath, QWidget *parent = nullptr);
+    // Shows the phase text; phases that come in quick succession are painted only once in a while.
     void setPhase(const QString &text);
 
 private:
     QLabel *m_picture = nullptr;
     QLabel *m_label = nullptr;
+    QElapsedTimer m_lastFrame;
 };
 
 } // namespace lrvzq
