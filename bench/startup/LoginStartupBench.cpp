@@ -72,9 +72,17 @@ bool prepareProgramDir(const QString &program, const QString &dir)
     if (!QFile::copy(program, target)
         || !QFile::setPermissions(target, QFile::permissions(program)))
         return false;
-    for (const char *data : {"lang", "pics", "smilies"})
-        if (!copyTree(source + QLatin1String(data), dir + QLatin1Char('/') + QLatin1String(data)))
+    for (const char *data : {"lang", "pics", "smilies"}) {
+        const QString from = source + QLatin1String(data);
+        if (!QFileInfo(from).isDir()) {
+            std::fprintf(stderr,
+                         "lrvzq_startup_bench: %s is missing (build the target lrvzq_data)\n",
+                         qPrintable(from));
             return false;
+        }
+        if (!copyTree(from, dir + QLatin1Char('/') + QLatin1String(data)))
+            return false;
+    }
     QFile::copy(source + QStringLiteral("default_printheader.rtf"),
                 dir + QStringLiteral("/default_printheader.rtf"));
     const QString users = dir + QStringLiteral("/users/");
