@@ -60,6 +60,7 @@ DiaryStartup::Hooks standardHooks()
     // The account dialogs of the login offer help before the window exists.
     hooks.login = [](DirectorySet &dirs, LoggedInUser *user) {
         installHelpHandlers();
+        installOnlineLogin(dirs); // the login dialog's online switch and the login's online step
         autoLoginFileBeforeLogin = autoLoginExists(dirs.workingdir);
         return ui::runLoginFlow(dirs, user, nullptr);
     };

@@ -7,6 +7,7 @@
 #include "cli/EntryCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/LangCommand.h"
+#include "cli/OnlineCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SpellCommand.h"
 #include "cli/UserCommand.h"
@@ -56,6 +57,7 @@ std::vector<std::unique_ptr<Command>> commandGroups(const CliIo &io)
     groups.push_back(std::make_unique<EntryCommand>(io));
     groups.push_back(std::make_unique<ImportCommand>(io));
     groups.push_back(std::make_unique<LangCommand>(io));
+    groups.push_back(std::make_unique<OnlineCommand>(io));
     groups.push_back(std::make_unique<SettingsCommand>(io));
     groups.push_back(std::make_unique<SpellCommand>(io));
     groups.push_back(std::make_unique<UserCommand>(io));

@@ -90,7 +90,7 @@ public:
     // dialogs).
     SettingsContext settingsContext();
     // Opens the settings dialog on page tab (-1: no page); QDialog::Accepted after Save & apply.
-    int openSettings(int tab);
+    int openSettings(int tab) override;
     // The settings as the dialog or user.ini give them (pages, autoSaveDiary, showEntryCount, ...).
     void takeSettings(const AppliedSettings &settings);
     SettingsTarget *settingsTarget() { return &m_settingsTarget; }

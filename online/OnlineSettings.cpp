@@ -18,6 +18,8 @@ OnlineSettings OnlineSettings::load(const QString &programDir)
         s.endpoint = defaultEndpoint();
     s.secMode = ini.readString(section, QStringLiteral("secmode"), defaultSecMode());
     s.caFile = ini.readString(section, QStringLiteral("cafile"));
+    s.timeoutMs = qBound(
+        1000, ini.readInteger(section, QStringLiteral("timeout"), defaultTimeoutMs()), 300000);
     const QString fromEnv = qEnvironmentVariable("LRVZQ_CA_FILE");
     if (!fromEnv.isEmpty())
         s.caFile = fromEnv;

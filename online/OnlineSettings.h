@@ -11,14 +11,18 @@ namespace lrvzq {
 //   secmode  = value of the CVCOM-SEC-MODE header (default the one the service always expected)
 //   cafile   = a CA file trusted besides the system's (for a certificate of one's own);
 //              the variable LRVZQ_CA_FILE overrides it (tests, administrators)
+//   timeout  = ms to wait for the connection and, once connected, for the next byte (default
+//              45000, 1000 to 300000)
 struct OnlineSettings
 {
     QString endpoint;
     QString secMode;
     QString caFile;
+    int timeoutMs = defaultTimeoutMs();
 
     static QString defaultEndpoint() { return QStringLiteral("https://www.lorvenda-zq.example"); }
     static QString defaultSecMode() { return QStringLiteral("pqjuzct"); }
+    static constexpr int defaultTimeoutMs() { return 45000; }
     static OnlineSettings load(const QString &programDir);
     // endpoint + "/webservice/lrvzq/webclient.php"
     QString serviceUrl() const;

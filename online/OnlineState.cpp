@@ -10,6 +10,18 @@ std::function<void(bool)> &modeHandler()
     return handler;
 }
 
+OnlineStatus &status()
+{
+    static OnlineStatus value = OnlineStatus::NotConnected;
+    return value;
+}
+
+void tellWindow(bool active)
+{
+    if (modeHandler())
+        modeHandler()(active);
+}
+
 } // namespace
 
 onlineValues &onlineState()
@@ -22,6 +34,7 @@ void resetOnlineState()
 {
     onlineState().pw.fill(QChar(0));
     onlineState() = onlineValues{false, getApiVersion(), QString(), QString(), -1};
+    status() = OnlineStatus::NotConnected;
 }
 
 bool getOnlineModeActive()
@@ -32,8 +45,21 @@ bool getOnlineModeActive()
 void setOnlineModeActive(bool active)
 {
     onlineState().onlineModeActive = active;
-    if (modeHandler())
-        modeHandler()(active);
+    status() = active ? OnlineStatus::LoggedIn : OnlineStatus::LoginFailed;
+    tellWindow(active);
+}
+
+OnlineStatus getOnlineStatus()
+{
+    return status();
+}
+
+void setOnlineNotConnected()
+{
+    onlineState().onlineModeActive = false;
+    onlineState().kunden_id = -1;
+    status() = OnlineStatus::NotConnected;
+    tellWindow(false);
 }
 
 void setOnlineModeHandler(std::function<void(bool)> handler)

@@ -24,6 +24,15 @@ void resetOnlineState();
 bool getOnlineModeActive();
 // Also tells the window (setOnlineModeHandler) so the change shows at once.
 void setOnlineModeActive(bool active);
+
+// What the online panel shows; the values are the indices of its status icons.
+enum class OnlineStatus { LoggedIn = 0, LoginFailed = 1, NotConnected = 2 };
+// LoggedIn or LoginFailed after setOnlineModeActive, NotConnected after setOnlineNotConnected and
+// at start.
+OnlineStatus getOnlineStatus();
+// Logged off on purpose (the sidebar's log off, online login switched off): not active, kunden_id
+// -1, status NotConnected; the window is told like setOnlineModeActive.
+void setOnlineNotConnected();
 void setOnlineModeHandler(std::function<void(bool)> handler);
 QString getOnlineMail();
 void setOnlineMail(const QString &mail);

@@ -15,8 +15,6 @@ namespace lrvzq {
 
 namespace {
 
-constexpr long kConnectTimeoutMs = 45000;
-constexpr long kStallSeconds = 45;
 constexpr qint64 kMaxUploadFile = 10 * 1024 * 1024;
 
 // curl_global_init is not thread-safe; run it once before the first transfer.
@@ -73,10 +71,12 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, protocols);
         curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        // No byte for 45 s ends the transfer, however long a large download takes as a whole.
+        const long timeoutMs = setup.settings.timeoutMs;
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        // No byte for the time-out (45 s) ends the transfer, however long a large download takes
+        // as a whole.
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, qMax(1L, timeoutMs / 1000));
         curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_caFile.isEmpty())

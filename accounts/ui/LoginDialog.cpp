@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lrvzq::ui {
@@ -33,10 +34,10 @@ QString tx(const char *key, const char *def)
     return translate(kSection, QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-OnlineLoginHandler &onlineHandler()
+OnlineLoginHooks &onlineHooks()
 {
-    static OnlineLoginHandler handler;
-    return handler;
+    static OnlineLoginHooks hooks;
+    return hooks;
 }
 
 // The picture of an account without an avatar file: its initial on a coloured disc.
@@ -67,18 +68,18 @@ QLabel *newLabel(QWidget *parent, const char *objectName)
 }
 } // namespace
 
-void setOnlineLoginHandler(OnlineLoginHandler handler)
+void setOnlineLoginHooks(OnlineLoginHooks hooks)
 {
-    onlineHandler() = std::move(handler);
+    onlineHooks() = std::move(hooks);
 }
 
-void runOnlineLoginHandler(const QString &workingdir, const LoggedInUser &user, bool online)
+void runOnlineLoginHandler(const OnlineLoginRequest &request)
 {
-    if (onlineHandler()) {
-        onlineHandler()(user, online);
+    if (onlineHooks().login) {
+        onlineHooks().login(request);
         return;
     }
-    (void)writeOnlineActive(workingdir, user.username, online);
+    (void)writeOnlineActive(request.workingdir, request.user->username, request.online);
 }
 
 Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
@@ -95,6 +96,7 @@ Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
     , m_login(newButton(this, "buttonLogin"))
     , m_autoLogin(new QCheckBox(this))
     , m_online(new QCheckBox(this))
+    , m_onlineAccount(new QToolButton(this))
     , m_passwordBox(newLabel(this, "labelPassword"))
     , m_optionsBox(newLabel(this, "labelOptions"))
     , m_autoLoginLabel(newLabel(this, "labelAutoLogin"))
@@ -104,6 +106,12 @@ Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
     setModal(true);
     m_autoLogin->setObjectName(QStringLiteral("checkAutoLogin"));
     m_online->setObjectName(QStringLiteral("checkOnline"));
+    m_onlineAccount->setObjectName(QStringLiteral("Image2"));
+    m_onlineAccount->setIcon(onlineHooks().accountIcon);
+    m_onlineAccount->setIconSize(QSize(24, 24));
+    m_onlineAccount->setAutoRaise(true);
+    m_onlineAccount->setCursor(Qt::PointingHandCursor);
+    m_onlineAccount->hide();
     buildLayout();
     applyBackground(this, m_dirs.picdir, pics::kLogin);
     connect(m_prev, &QPushButton::clicked, this, [this] { move(-1); });
@@ -117,6 +125,8 @@ Tlogin1::Tlogin1(DirectorySet &dirs, LoggedInUser &user, QWidget *parent)
     connect(m_newUser, &QPushButton::clicked, this, &Tlogin1::openNewAccount);
     connect(m_autoLogin, &QCheckBox::toggled, this, &Tlogin1::updateSwitchTexts);
     connect(m_online, &QCheckBox::toggled, this, &Tlogin1::updateSwitchTexts);
+    connect(m_online, &QCheckBox::toggled, this, &Tlogin1::onlineSwitched);
+    connect(m_onlineAccount, &QToolButton::clicked, this, &Tlogin1::editOnlineAccount);
     listUsers();
 }
 
@@ -151,6 +161,8 @@ void Tlogin1::buildLayout()
     grid->addWidget(m_autoLogin, 0, 1);
     grid->addWidget(m_onlineLabel, 1, 0);
     grid->addWidget(m_online, 1, 1);
+    grid->addWidget(m_onlineAccount, 1, 2);
+    grid->setColumnStretch(3, 1);
     right->addLayout(grid);
     right->addStretch();
     right->addWidget(m_newUser, 0, Qt::AlignRight);
@@ -240,7 +252,10 @@ void Tlogin1::showSelection()
                             ? initialPicture(name)
                             : picture.scaled(kAvatarSize, kAvatarSize, Qt::KeepAspectRatio,
                                              Qt::SmoothTransformation));
+    // Only the stored switch: the stored account itself is read once the password was accepted.
+    m_entered.reset();
     m_online->setChecked(readOnlineActive(m_dirs.workingdir, name));
+    onlineSwitched();
     m_prev->setEnabled(m_users.size() > 1);
     m_next->setEnabled(m_users.size() > 1);
 }
@@ -290,7 +305,9 @@ void Tlogin1::onLogin()
             else
                 Prompt::error(this, msg(MSG_AUTOLOGIN_FAILED));
         }
-        runOnlineLoginHandler(m_dirs.workingdir, m_user, m_online->isChecked());
+        runOnlineLoginHandler({m_dirs.workingdir, &m_user, m_online->isChecked(),
+                               m_entered ? &*m_entered : nullptr, this});
+        m_entered.reset();
         m_angemeldet = true;
         accept();
     }
@@ -300,6 +317,26 @@ void Tlogin1::onLogin()
         m_password->clear();
         m_password->setFocus();
     }
+}
+
+// Turning the switch drops an account typed into the pop-up: the pop-up is opened again after it.
+void Tlogin1::onlineSwitched()
+{
+    m_entered.reset();
+    m_onlineAccount->setVisible(m_online->isChecked() && bool(onlineHooks().editCredentials));
+}
+
+void Tlogin1::editOnlineAccount()
+{
+    if (!onlineHooks().editCredentials || selectedUser().isEmpty())
+        return;
+    OnlineCredentials credentials = m_entered.value_or(OnlineCredentials{});
+    if (!onlineHooks().editCredentials(m_onlineAccount, &credentials))
+        return;
+    if (credentials.mail.isEmpty() && credentials.password.isEmpty())
+        m_entered.reset(); // nothing typed: the stored account
+    else
+        m_entered = credentials;
 }
 
 void Tlogin1::onRecover()

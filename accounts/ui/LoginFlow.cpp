@@ -45,8 +45,8 @@ bool runLoginFlow(DirectorySet &dirs, LoggedInUser *user, QWidget *parent)
         && loginAutomaticallyWithProgress(dirs, *user, parent) == LoginResult::Ok) {
         dirs.userdir = user->userdir;
         LangContext::setUserDir(dirs.userdir);
-        runOnlineLoginHandler(dirs.workingdir, *user,
-                              readOnlineActive(dirs.workingdir, user->username));
+        runOnlineLoginHandler({dirs.workingdir, user,
+                               readOnlineActive(dirs.workingdir, user->username), nullptr, parent});
         return true;
     }
     Tlogin1 dialog(dirs, *user, parent);

@@ -76,6 +76,9 @@ public:
     // The entry editor; its document holds the text the user sees (parts that check or mark the
     // text work on it).
     virtual QTextEdit *editor() const = 0;
+    // Opens the settings dialog on page tab (6: Internet) as the window's own commands do;
+    // QDialog::Accepted after Save & apply.
+    virtual int openSettings(int tab) = 0;
 };
 
 } // namespace lrvzq

@@ -1,8 +1,10 @@
 #include "settings/ui/Tset1.h"
 
+#include "crypto/Secrets.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
+#include "platform/IniFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/ui/Prompt.h"
 #include "richtext/ui/RichEdit.h"
@@ -36,6 +38,12 @@ namespace {
 
 const QString kSection = QStringLiteral("settings");
 const QString kHeaderFile = QStringLiteral("default_printheader.rtf");
+
+OnlineAccountClient &onlineClient()
+{
+    static OnlineAccountClient client;
+    return client;
+}
 
 struct PlaceholderItem
 {
@@ -95,11 +103,20 @@ template<typename W> W *Tset1::named(W *widget, const char *key, const char *eng
     return widget;
 }
 
+void setOnlineAccountClient(OnlineAccountClient client)
+{
+    onlineClient() = std::move(client);
+}
+
 Tset1::Tset1(const SettingsContext &context, SettingsTarget *target, QWidget *parent)
     : QDialog(parent)
     , m_ctx(context)
     , m_target(target)
 {
+    if (!m_ctx.online && onlineClient().current) {
+        m_ctx.online = onlineClient().current();
+        m_ctx.saveOnlineAccount = onlineClient().save;
+    }
     setObjectName(QStringLiteral("set1"));
     setModal(true);
     pages = new QStackedWidget(this);
@@ -574,15 +591,24 @@ bool Tset1::saveOnlineAccount(QString *error)
     using namespace UserKeys;
     if (!m_ctx.online)
         return true;
-    UserSettings s(m_ctx.userdir);
-    const bool active = checkbox_activeonline->isChecked();
-    if (!s.writeEncrypted(onlineMail, mailEdit->text(), error)
-        || !s.writeEncrypted(onlinePwd, passwordEdit->text(), error)
-        || !s.writeBool(onlineActive, active, error))
+    const SettingsContext::OnlineAccount account{mailEdit->text(), passwordEdit->text(),
+                                                 checkbox_activeonline->isChecked()};
+    if (m_ctx.saveOnlineAccount)
+        return m_ctx.saveOnlineAccount(this, account, error);
+    // mail and pwd in one cipher run, as every version reads them.
+    const QStringList stored = encryptSecretRun({account.mail, account.password});
+    if (stored.size() != 2) {
+        if (error)
+            *error = QStringLiteral("Cipher not initialized");
         return false;
-    if (m_ctx.onlineAccountSaved)
-        m_ctx.onlineAccountSaved(mailEdit->text(), passwordEdit->text(), active);
-    return true;
+    }
+    IniFile ini(UserSettings(m_ctx.userdir).path());
+    return ini.writeStrings(QString::fromLatin1(onlineMail.section),
+                            {{QString::fromLatin1(onlineMail.key), stored[0]},
+                             {QString::fromLatin1(onlinePwd.key), stored[1]},
+                             {QString::fromLatin1(onlineActive.key),
+                              account.active ? QStringLiteral("1") : QStringLiteral("0")}},
+                            error);
 }
 
 AppliedSettings Tset1::appliedSettings() const

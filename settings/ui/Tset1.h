@@ -68,10 +68,23 @@ struct SettingsContext
     std::function<void()> changePassword;
     std::function<void()> changeSecurityQuestion;
     std::function<void()> addSecurityQuestion;
-    // After the online keys are stored: log in (active) or show the offline state.
-    std::function<void(const QString &mail, const QString &password, bool active)>
-        onlineAccountSaved;
+    // Stores the online group and logs in (active) or off: the online client's own writing
+    // (mail and pwd in one cipher run, under the account's write lock). None: the dialog stores
+    // the keys itself. False with error when they could not be stored.
+    std::function<bool(QWidget *dialog, const OnlineAccount &account, QString *error)>
+        saveOnlineAccount;
 };
+
+// The program's online client for every settings dialog whose context carries no online account
+// (the online part installs it once): the account it holds now and what saving does.
+struct OnlineAccountClient
+{
+    std::function<SettingsContext::OnlineAccount()> current;
+    std::function<bool(QWidget *dialog, const SettingsContext::OnlineAccount &account,
+                       QString *error)>
+        save;
+};
+void setOnlineAccountClient(OnlineAccountClient client);
 
 // The settings dialog. Create it, loadsettings(), optionally switchToTab(), exec().
 class Tset1 : public QDialog

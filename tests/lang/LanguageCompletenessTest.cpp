@@ -186,6 +186,7 @@ TEST(LanguageCompleteness, GermanTextsAreTranslated)
                                        "1.0.0",
                                        "Import / Export",
                                        "Lorvenda Legacy",
+                                       "Nota.Via",
                                        "Internet",
                                        "Audio",
                                        "Smileys",

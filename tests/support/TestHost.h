@@ -33,6 +33,7 @@ public:
     QByteArray currentEntryRtf() override { return {}; }
     QString currentTitle() override { return {}; }
     QTextEdit *editor() const override { return nullptr; }
+    int openSettings(int) override { return 0; }
 };
 
 } // namespace lrvzq::test
