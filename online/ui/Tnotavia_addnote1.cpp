@@ -16,6 +16,37 @@ constexpr int kHover = 200;
 constexpr int kPressed = 255;
 constexpr int kIconSize = 96;
 
+// A sheet with lines (text note) or with a landscape (picture note), drawn at the button's size:
+// the style's icons have no large pictures for these.
+QIcon noteIcon(bool picture)
+{
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF sheet(14, 8, 68, 80);
+    p.setPen(QPen(QColor(90, 90, 90), 4));
+    p.setBrush(QColor(255, 253, 231));
+    p.drawRoundedRect(sheet, 6, 6);
+    if (!picture) {
+        p.setPen(QPen(QColor(90, 90, 90), 4, Qt::SolidLine, Qt::RoundCap));
+        for (int y = 26; y <= 70; y += 11)
+            p.drawLine(QPointF(26, y), QPointF(y == 70 ? 52 : 70, y));
+        return QIcon(pixmap);
+    }
+    const QRectF view = sheet.adjusted(8, 10, -8, -10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(144, 202, 249));
+    p.drawRect(view);
+    p.setBrush(QColor(255, 202, 40));
+    p.drawEllipse(QPointF(view.right() - 14, view.top() + 14), 7, 7);
+    p.setBrush(QColor(67, 160, 71));
+    p.drawPolygon(QPolygonF{view.bottomLeft(), QPointF(view.left() + 20, view.top() + 24),
+                            QPointF(view.left() + 34, view.bottom() - 18),
+                            QPointF(view.right() - 16, view.top() + 30), view.bottomRight()});
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 FadingImageButton::FadingImageButton(QWidget *parent)
@@ -85,22 +116,22 @@ Tnotavia_addnote1::Tnotavia_addnote1(QWidget *owner)
     setObjectName(QStringLiteral("Tnotavia_addnote1"));
     setAttribute(Qt::WA_TranslucentBackground);
     const QString section = QStringLiteral("ntv_addnote");
-    const auto make = [this](const char *name, QStyle::StandardPixmap pixmap, const QString &hint) {
+    const auto make = [this](const char *name, const QIcon &icon, const QString &hint) {
         auto *b = new FadingImageButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(pixmap));
+        b->setIcon(icon);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
         b->setFixedSize(kIconSize + 24, kIconSize + 24);
         return b;
     };
-    W7Image1 = make("W7Image1", QStyle::SP_FileDialogDetailedView,
+    W7Image1 = make("W7Image1", noteIcon(false),
                     translate(section, QStringLiteral("hint_textnote"),
                               QStringLiteral("Create a new text note")));
-    W7Image2 = make("W7Image2", QStyle::SP_DesktopIcon,
+    W7Image2 = make("W7Image2", noteIcon(true),
                     translate(section, QStringLiteral("hint_picnote"),
                               QStringLiteral("Create a new picture note")));
-    W7Image3 = make("W7Image3", QStyle::SP_DialogCancelButton,
+    W7Image3 = make("W7Image3", style()->standardIcon(QStyle::SP_DialogCancelButton),
                     translate(section, QStringLiteral("hint_cancel"), QStringLiteral("Cancel")));
     releaseLanguageFile();
     connect(W7Image1, &QToolButton::clicked, this, [this] { done(TextNote); });
