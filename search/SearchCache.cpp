@@ -168,6 +168,12 @@ bool preadAll(int fd, char *to, qint64 size, qint64 offset)
     return true;
 }
 
+// The index is bound to the account's name too: entries were checked against it when cached.
+QByteArray indexAad(const QByteArray &header, const LoggedInUser &user)
+{
+    return header + user.username.toUtf8();
+}
+
 // --- the index: little-endian fields ---
 
 class IndexWriter
@@ -416,7 +422,7 @@ SearchCache SearchCache::load(const LoggedInUser &user)
     file->key = keyFor(user, file->header.sliced(MagicSize));
     std::vector<char> index;
     if (file->key.isEmpty()
-        || !unseal(newCtx().get(), file->key, file->header, sealedIndex, &index))
+        || !unseal(newCtx().get(), file->key, indexAad(file->header, user), sealedIndex, &index))
         return cache;
     IndexReader r(QByteArrayView(index.data(), qsizetype(index.size())));
     const quint32 version = r.get<quint32>();
@@ -628,7 +634,7 @@ bool SearchCache::save(const LoggedInUser &user, const Update &update, QString *
         offset += d.recordSize;
         writeDay(index, days[i].jd, d);
     }
-    const QByteArray sealedIndex = seal(key, header, index.out());
+    const QByteArray sealedIndex = seal(key, indexAad(header, user), index.out());
     if (sealedIndex.isEmpty())
         return false;
 

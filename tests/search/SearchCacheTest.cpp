@@ -131,6 +131,10 @@ TEST_F(SearchCacheTest, DamagedOrForeignCacheIsNeverTrustedAndRebuilt)
     LoggedInUser changed = diary.user;
     changed.userpw = QStringLiteral("new");
     EXPECT_EQ(SearchCache::load(changed).size(), 0);
+    // Nor another account name with the same password (its entries were checked for anna).
+    LoggedInUser renamed = diary.user;
+    renamed.username = QStringLiteral("ben");
+    EXPECT_EQ(SearchCache::load(renamed).size(), 0);
 
     // A damaged index: nothing of the file is used, and the next search writes it anew.
     ASSERT_NO_FATAL_FAILURE(damageAt(40));
