@@ -1,5 +1,6 @@
 #include "views/ChronicleLoader.h"
 
+#include "crypto/Wipe.h"
 #include "entries/EntryBody.h"
 #include "richtext/RichText.h"
 
@@ -21,11 +22,10 @@ namespace lrvzq {
 namespace {
 
 // Lays the text out here, on the calling thread, and draws its top: the layout caches font
-// engines of this thread, so the laid-out document stays here and the card gets a copy.
+// engines of this thread, so the laid-out document never leaves it.
 ChronicleText drawnText(QTextDocument *doc, const ChronicleCardLook &look)
 {
     ChronicleText text;
-    text.document.reset(doc->clone());
     doc->setTextWidth(look.textWidth);
     text.height = qMax(1, int(std::ceil(doc->documentLayout()->documentSize().height())));
     const int top = qMin(text.height, look.topHeight);
@@ -39,6 +39,33 @@ ChronicleText drawnText(QTextDocument *doc, const ChronicleCardLook &look)
 }
 
 } // namespace
+
+ChronicleText &ChronicleText::operator=(ChronicleText &&other)
+{
+    wipe(body);
+    body = std::move(other.body);
+    top = std::move(other.top);
+    height = other.height;
+    return *this;
+}
+
+ChronicleText::~ChronicleText()
+{
+    wipe(body);
+}
+
+std::unique_ptr<QTextDocument> cardDocument(const QByteArray &body)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QString error;
+    if (!entrybody::loadInto(doc.get(), body, EntryInfo::DefaultBackground, &error))
+        return {};
+    // The text lies on the card; the page colour belongs to the editor.
+    QTextFrameFormat page = doc->rootFrame()->frameFormat();
+    page.clearBackground();
+    doc->rootFrame()->setFrameFormat(page);
+    return doc;
+}
 
 void releaseFreedMemory()
 {
@@ -128,29 +155,24 @@ ChronicleCard ChronicleLoader::loadCard(const EntryStore &store, const diaryResu
     card.status = r.status;
     if (!r.ok())
         return card;
-    auto doc = std::make_unique<QTextDocument>();
-    QString error;
-    if (!entrybody::loadInto(doc.get(), r.body, r.info.bg_color, &error)) {
+    const std::unique_ptr<QTextDocument> doc = cardDocument(r.body);
+    if (!doc) {
+        wipe(r.body);
         card.status = EntryStatus::Failed;
         return card;
     }
-    r.body.fill('\0');
-    // The text lies on the card; the page colour belongs to the editor.
-    QTextFrameFormat page = doc->rootFrame()->frameFormat();
-    page.clearBackground();
-    doc->rootFrame()->setFrameFormat(page);
     if (r.info.hasTitleAndTimes()) {
         card.title = r.info.title;
         card.lastSaved = r.info.lastSaved;
         card.created = r.info.creationDate;
     }
     card.text = drawnText(doc.get(), look);
+    card.text.body = std::move(r.body);
     return card; // the laid-out document, its layout timers with it, ends on this thread
 }
 
 void ChronicleLoader::work(EntryStore store)
 {
-    QThread *home = thread();
     bool worked = false;
     for (;;) {
         int position = -1;
@@ -179,8 +201,6 @@ void ChronicleLoader::work(EntryStore store)
                 return;
             if (!m_wanted.contains(position))
                 continue; // scrolled away meanwhile: dropped here, on its own thread
-            if (card->text)
-                card->text.document->moveToThread(home);
             m_done.insert(position, std::move(card)); // this thread keeps no share of it
         }
         QMetaObject::invokeMethod(

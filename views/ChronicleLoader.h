@@ -33,17 +33,24 @@ struct ChronicleCardLook
 };
 
 // An entry's text as a card shows it: its height at the card's text width and its top already
-// drawn on a worker, so the window never lays out text while the chronicle scrolls. The document
-// is a copy that was never laid out; the card lays it out only when its own box is scrolled past
-// the top.
+// drawn on a worker, so the window never lays out text while the chronicle scrolls. The card builds
+// a document of its own from the body only when its box is scrolled past the top.
 struct ChronicleText
 {
-    std::unique_ptr<QTextDocument> document;
-    QImage top; // transparent where there is no text
+    QByteArray body; // decrypted RTF, wiped when released
+    QImage top;      // transparent where there is no text
     int height = 0;
 
-    explicit operator bool() const { return bool(document); }
+    ChronicleText() = default;
+    ChronicleText(ChronicleText &&) = default;
+    ChronicleText &operator=(ChronicleText &&other);
+    ~ChronicleText();
+    explicit operator bool() const { return height > 0; }
 };
+
+// An entry body as a card shows it: on the card, without the editor's page colour. Empty when the
+// body cannot be read.
+std::unique_ptr<QTextDocument> cardDocument(const QByteArray &body);
 
 // One entry of a chronicle as the cards show it. An entry that could not be loaded (a failed check,
 // a missing or unreadable file) has no text, no title and no times.

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -177,8 +176,7 @@ TEST(ChronicleLoaderTest, LoadsWantedCardsAndSkipsOtherPasswordsSilently)
     const auto mine = loader.take(0);
     ASSERT_TRUE(mine && mine->text);
     EXPECT_EQ(mine->title, "Mine");
-    EXPECT_EQ(mine->text.document->toPlainText(), "my own text");
-    EXPECT_EQ(mine->text.document->thread(), QThread::currentThread()); // handed over
+    EXPECT_EQ(cardDocument(mine->text.body)->toPlainText(), "my own text");
     EXPECT_EQ(mine->lastSaved, QDateTime(QDate(2013, 5, 20), QTime(10, 30)));
     EXPECT_FALSE(loader.take(0)); // handed out once
 }

@@ -27,28 +27,37 @@ void RichTextLabel::setText(ChronicleText text)
     // (a timer, which also runs where deferred deletes would wait for the outer event loop).
     if (m_doc)
         QTimer::singleShot(0, [old = m_doc.release()] { delete old; });
-    m_doc = std::move(text.document);
-    m_top = std::move(text.top);
     setFixedHeight(qMax(1, text.height)); // known ahead: the card never grows while shown
+    m_text = std::make_unique<ChronicleText>(std::move(text));
     update();
+}
+
+const QTextDocument *RichTextLabel::document() const
+{
+    if (!m_doc && m_text && *m_text)
+        m_doc = cardDocument(m_text->body);
+    return m_doc.get();
 }
 
 QString RichTextLabel::plainText() const
 {
-    return m_doc ? m_doc->toPlainText() : QString();
+    const QTextDocument *doc = document();
+    return doc ? doc->toPlainText() : QString();
 }
 
 void RichTextLabel::paintEvent(QPaintEvent *event)
 {
+    if (!m_text)
+        return;
     QPainter p(this);
-    const QRect topRect(QPoint(0, 0), m_top.deviceIndependentSize().toSize());
-    if (topRect.contains(event->rect())) {
-        p.drawImage(QPoint(0, 0), m_top);
+    const QImage &top = m_text->top;
+    if (QRect(QPoint(0, 0), top.deviceIndependentSize().toSize()).contains(event->rect())) {
+        p.drawImage(QPoint(0, 0), top);
         return;
     }
-    if (!m_doc)
-        return;
     // The user scrolls the card's text past its top: only now is it laid out here, in Qt's steps.
+    if (!document())
+        return;
     if (m_doc->textWidth() != width())
         m_doc->setTextWidth(width());
     paintCardText(&p, m_doc.get(), event->rect(), palette());

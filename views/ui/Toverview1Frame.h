@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,7 +16,7 @@ struct ChronicleText;
 struct diaryResult;
 
 // A read-only piece of rich text, as tall as its text at its width. Its top comes drawn; the
-// document is laid out only when something below the top is painted.
+// document is built and laid out only when something below the top is painted.
 class RichTextLabel : public QWidget
 {
     Q_OBJECT
@@ -26,15 +25,16 @@ public:
     ~RichTextLabel() override;
 
     void setText(ChronicleText text);
-    const QTextDocument *document() const { return m_doc.get(); }
     QString plainText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::unique_ptr<QTextDocument> m_doc;
-    QImage m_top;
+    std::unique_ptr<ChronicleText> m_text;
+    mutable std::unique_ptr<QTextDocument> m_doc; // built from the text's body when needed
+
+    const QTextDocument *document() const;
 };
 
 // One card of the chronicle (953 x 225): day and month, the entry's number, title, times and text.
