@@ -1,5 +1,6 @@
 #include "online/WebRequest.h"
 
+#include "online/CurlLibrary.h"
 #include "online/MultipartFormData.h"
 #include "online/OnlineState.h"
 
@@ -9,20 +10,11 @@
 #include <QIODevice>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 namespace lrvzq {
 
 namespace {
 
 constexpr qint64 kMaxUploadFile = 10 * 1024 * 1024;
-
-// curl_global_init is not thread-safe; run it once before the first transfer.
-void initCurlOnce()
-{
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
 
 struct Sink
 {
@@ -60,64 +52,81 @@ class Transfer
 {
 public:
     Transfer(const WebClientSetup &setup, const QString &url, const char *protocols)
+        : m_api(curlFunctions(&m_loadError))
     {
-        initCurlOnce();
-        m_curl = curl_easy_init();
+        if (!m_api)
+            return;
+        m_curl = m_api->easyInit();
         if (!m_curl)
             return;
         m_url = url.toUtf8();
         m_caFile = setup.settings.caFile.toUtf8();
-        curl_easy_setopt(m_curl, CURLOPT_URL, m_url.constData());
-        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_URL, m_url.constData());
+        set(CURLOPT_PROTOCOLS_STR, protocols);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        set(CURLOPT_NOSIGNAL, 1L);
         const long timeoutMs = setup.settings.timeoutMs;
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        set(CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         // No byte for the time-out (45 s) ends the transfer, however long a large download takes
         // as a whole.
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, qMax(1L, timeoutMs / 1000));
-        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, qMax(1L, timeoutMs / 1000));
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_caFile.isEmpty())
-            curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_caFile.constData());
-        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorText);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeBody);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_sink);
+            set(CURLOPT_CAINFO, m_caFile.constData());
+        set(CURLOPT_ERRORBUFFER, static_cast<char *>(m_errorText));
+        set(CURLOPT_WRITEFUNCTION, &writeBody);
+        set(CURLOPT_WRITEDATA, static_cast<void *>(&m_sink));
         // The proxy comes from https_proxy / no_proxy as libcurl reads them by itself.
     }
     ~Transfer()
     {
-        curl_slist_free_all(m_headers);
-        curl_easy_cleanup(m_curl);
+        if (!m_api)
+            return;
+        m_api->slistFreeAll(m_headers);
+        m_api->easyCleanup(m_curl);
     }
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
 
-    CURL *handle() const { return m_curl; }
+    // curl_easy_setopt through the loaded library; nothing without a handle.
+    template<typename Value> void set(CURLoption option, Value value)
+    {
+        if (m_curl)
+            m_api->easySetopt(m_curl, option, value);
+    }
     Sink &sink() { return m_sink; }
     void addHeader(const QByteArray &line)
     {
-        m_headers = curl_slist_append(m_headers, line.constData());
-        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+        if (!m_curl)
+            return;
+        m_headers = m_api->slistAppend(m_headers, line.constData());
+        set(CURLOPT_HTTPHEADER, m_headers);
     }
 
     WebReply run()
     {
         WebReply reply;
+        if (!m_api) {
+            reply.failure = WebFailure::NoLibrary;
+            reply.detail = m_loadError;
+            return reply;
+        }
         if (!m_curl) {
             reply.failure = WebFailure::Transfer;
             reply.detail = QStringLiteral("libcurl could not start a transfer");
             return reply;
         }
         m_errorText[0] = '\0';
-        const CURLcode rc = curl_easy_perform(m_curl);
-        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        const CURLcode rc = m_api->easyPerform(m_curl);
+        m_api->easyGetinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply.status);
         if (m_sink.tooLarge) {
             reply.failure = WebFailure::TooLarge;
         } else if (rc != CURLE_OK) {
             reply.failure = WebFailure::Transfer;
-            reply.detail = QString::fromUtf8(m_errorText[0] ? m_errorText : curl_easy_strerror(rc));
+            reply.detail
+                = QString::fromUtf8(m_errorText[0] ? m_errorText : m_api->easyStrerror(rc));
         } else if (reply.status < 200 || reply.status >= 300) {
             reply.failure = WebFailure::HttpStatus;
         } else if (m_sink.written == 0) {
@@ -129,6 +138,8 @@ public:
     }
 
 private:
+    QString m_loadError;
+    const CurlFunctions *m_api = nullptr;
     CURL *m_curl = nullptr;
     QByteArray m_url;
     QByteArray m_caFile;
@@ -169,6 +180,10 @@ QString webFailureText(const WebReply &reply)
         return text("msg_badanswer", "The server's answer cannot be read.");
     case WebFailure::BadName:
         return text("msg_badname", "The download address does not name a plain file: %1")
+            .arg(reply.detail);
+    case WebFailure::NoLibrary:
+        return text("msg_nolibrary",
+                    "The library for web transfers (libcurl) could not be loaded: %1")
             .arg(reply.detail);
     }
     return QString();
@@ -235,9 +250,9 @@ WebReply performWebRequest(const WebClientSetup &setup, const WebRequest &reques
         body = multipart.body();
         transfer.addHeader("Content-Type: " + multipart.requestContentType().toLatin1());
     }
-    curl_easy_setopt(transfer.handle(), CURLOPT_POST, 1L);
-    curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(transfer.handle(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    transfer.set(CURLOPT_POST, 1L);
+    transfer.set(CURLOPT_POSTFIELDS, body.constData());
+    transfer.set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     WebReply reply = transfer.run();
     reply.body = answer;
     return reply;
@@ -248,12 +263,12 @@ WebReply downloadUrl(const WebClientSetup &setup, const QString &url, QIODevice 
 {
     Transfer transfer(setup, url, "http,https");
     transfer.sink() = Sink{nullptr, target, 0, maxBytes, false};
-    curl_easy_setopt(transfer.handle(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(transfer.handle(), CURLOPT_MAXREDIRS, 5L);
+    transfer.set(CURLOPT_FOLLOWLOCATION, 1L);
+    transfer.set(CURLOPT_MAXREDIRS, 5L);
     if (progress) {
-        curl_easy_setopt(transfer.handle(), CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(transfer.handle(), CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(transfer.handle(), CURLOPT_XFERINFODATA, &progress);
+        transfer.set(CURLOPT_NOPROGRESS, 0L);
+        transfer.set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+        transfer.set(CURLOPT_XFERINFODATA, static_cast<const void *>(&progress));
     }
     return transfer.run();
 }

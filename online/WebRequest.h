@@ -39,7 +39,8 @@ enum class WebFailure {
     CannotWrite,
     WrongKind,
     BadName,
-    BadAnswer
+    BadAnswer,
+    NoLibrary // libcurl could not be loaded; detail says why
 };
 
 // What came back. ok only for a finished transfer with a success status and a non-empty body.
