@@ -2,8 +2,6 @@
 
 #include "platform/SharedLibrary.h"
 
-#include <mutex>
-
 namespace lrvzq {
 
 namespace {
@@ -36,7 +34,7 @@ LoadedCurl loadCurl()
         loaded.error = library.error();
         return loaded;
     }
-    // curl_global_init is not thread-safe; call_once keeps it to one thread, once.
+    // curl_global_init is not thread-safe; this runs once, inside the static's initialisation.
     const CURLcode rc = f.globalInit(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK) {
         loaded.error = QString::fromUtf8(f.easyStrerror(rc));
@@ -50,9 +48,8 @@ LoadedCurl loadCurl()
 
 const CurlFunctions *curlFunctions(QString *error)
 {
-    static std::once_flag once;
-    static LoadedCurl loaded;
-    std::call_once(once, [] { loaded = loadCurl(); });
+    // Initialising a local static is thread-safe: the first caller loads, the others wait.
+    static const LoadedCurl loaded = loadCurl();
     if (!loaded.ok && error)
         *error = loaded.error;
     return loaded.ok ? &loaded.functions : nullptr;
