@@ -1,14 +1,13 @@
 #include "backup/ArchiveReader.h"
 
+#include "backup/ArchiveLibrary.h"
+
 #include "entries/DayFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <limits>
 
@@ -21,22 +20,28 @@ constexpr size_t kBlock = 1024 * 1024;
 ArchiveReader::ArchiveReader(const QString &path)
 {
     m_archiveSize = QFileInfo(path).size();
-    m_archive = archive_read_new();
-    archive_read_support_format_7zip(m_archive);
-    if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), kBlock)
+    m_api = archiveFunctions(&m_error);
+    if (!m_api) {
+        m_failed = true;
+        return;
+    }
+    m_archive = m_api->readNew();
+    m_api->readSupportFormat7zip(m_archive);
+    if (m_api->readOpenFilename(m_archive, QFile::encodeName(path).constData(), kBlock)
         != ARCHIVE_OK)
         fail();
 }
 
 ArchiveReader::~ArchiveReader()
 {
-    archive_read_free(m_archive);
+    if (m_api)
+        m_api->readFree(m_archive);
 }
 
 void ArchiveReader::fail()
 {
     m_failed = true;
-    const char *s = archive_error_string(m_archive);
+    const char *s = m_api->errorString(m_archive);
     m_error = s ? QString::fromUtf8(s) : QStringLiteral("the archive cannot be read");
 }
 
@@ -44,7 +49,7 @@ bool ArchiveReader::next()
 {
     if (m_failed)
         return false;
-    const int r = archive_read_next_header(m_archive, &m_entry);
+    const int r = m_api->readNextHeader(m_archive, &m_entry);
     if (r == ARCHIVE_EOF)
         return false;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
@@ -56,40 +61,42 @@ bool ArchiveReader::next()
 
 QString ArchiveReader::path() const
 {
-    const char *utf8 = archive_entry_pathname_utf8(m_entry);
+    const char *utf8 = m_api->entryPathnameUtf8(m_entry);
     QString name
-        = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(m_entry));
+        = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(m_api->entryPathname(m_entry));
     return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 bool ArchiveReader::isRegularFile() const
 {
-    return archive_entry_filetype(m_entry) == AE_IFREG && !isHardLink();
+    return m_api->entryFiletype(m_entry) == AE_IFREG && !isHardLink();
 }
 
 bool ArchiveReader::isDirectory() const
 {
-    return archive_entry_filetype(m_entry) == AE_IFDIR;
+    return m_api->entryFiletype(m_entry) == AE_IFDIR;
 }
 
 bool ArchiveReader::isHardLink() const
 {
-    return archive_entry_hardlink(m_entry) != nullptr;
+    return m_api->entryHardlink(m_entry) != nullptr;
 }
 
 qint64 ArchiveReader::size() const
 {
-    return archive_entry_size_is_set(m_entry) ? archive_entry_size(m_entry) : 0;
+    return m_api->entrySizeIsSet(m_entry) ? m_api->entrySize(m_entry) : 0;
 }
 
 qint64 ArchiveReader::modified() const
 {
-    return archive_entry_mtime_is_set(m_entry) ? qint64(archive_entry_mtime(m_entry)) : -1;
+    return m_api->entryMtimeIsSet(m_entry) ? qint64(m_api->entryMtime(m_entry)) : -1;
 }
 
 qint64 ArchiveReader::position() const
 {
-    return archive_filter_bytes(m_archive, -1);
+    if (!m_archive)
+        return 0;
+    return m_api->filterBytes(m_archive, -1);
 }
 
 bool ArchiveReader::readChunks(const std::function<bool(const char *, qint64)> &sink, qint64 limit)
@@ -99,12 +106,12 @@ bool ArchiveReader::readChunks(const std::function<bool(const char *, qint64)> &
         const void *block = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
-        const int r = archive_read_data_block(m_archive, &block, &length, &offset);
+        const int r = m_api->readDataBlock(m_archive, &block, &length, &offset);
         if (r == ARCHIVE_EOF)
             return true;
         // A checksum that does not match comes as a warning; the next member may still read.
         if (r == ARCHIVE_WARN) {
-            const char *s = archive_error_string(m_archive);
+            const char *s = m_api->errorString(m_archive);
             m_error = s ? QString::fromUtf8(s) : QStringLiteral("damaged data");
             return false;
         }

@@ -10,6 +10,8 @@ struct archive_entry;
 
 namespace lrvzq::backuparchive {
 
+struct ArchiveFunctions;
+
 // Reads a 7z archive member by member (libarchive). Errors are kept as text; failed() means the
 // archive cannot be read any further.
 class ArchiveReader
@@ -46,6 +48,7 @@ public:
     bool skipData();
 
 private:
+    const ArchiveFunctions *m_api = nullptr; // null when libarchive cannot be loaded
     archive *m_archive = nullptr;
     archive_entry *m_entry = nullptr;
     bool m_failed = false;

@@ -1,5 +1,6 @@
 #include "backup/BackupArchive.h"
 
+#include "backup/ArchiveLibrary.h"
 #include "backup/ArchiveReader.h"
 #include "crypto/Digests.h"
 #include "crypto/Wipe.h"
@@ -16,9 +17,6 @@
 #include <QHash>
 #include <QSaveFile>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,13 +29,19 @@ namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
 
+// Only called once writeTo has seen the library load.
+const ArchiveFunctions &la()
+{
+    return *archiveFunctions();
+}
+
 struct WriterDeleter
 {
-    void operator()(archive *a) const { archive_write_free(a); }
+    void operator()(archive *a) const { la().writeFree(a); }
 };
 struct EntryDeleter
 {
-    void operator()(archive_entry *e) const { archive_entry_free(e); }
+    void operator()(archive_entry *e) const { la().entryFree(e); }
 };
 
 struct Member
@@ -50,7 +54,7 @@ struct Member
 
 QString libError(archive *a)
 {
-    const char *s = archive_error_string(a);
+    const char *s = la().errorString(a);
     return s ? QString::fromUtf8(s) : QStringLiteral("archive error");
 }
 
@@ -99,14 +103,13 @@ bool setFormat(archive *a, int compressionLevel, QString *error)
 {
     const int level = sevenZipLevel(compressionLevel);
     const QByteArray levelText = QByteArray::number(level);
-    const bool ok = archive_write_set_format_7zip(a) == ARCHIVE_OK
-                    && archive_write_set_format_option(a, "7zip", "compression",
-                                                       level == 0 ? "store" : "lzma2")
-                           == ARCHIVE_OK
-                    && (level == 0
-                        || archive_write_set_format_option(a, "7zip", "compression-level",
-                                                           levelText.constData())
-                               == ARCHIVE_OK);
+    const bool ok
+        = la().writeSetFormat7zip(a) == ARCHIVE_OK
+          && la().writeSetFormatOption(a, "7zip", "compression", level == 0 ? "store" : "lzma2")
+                 == ARCHIVE_OK
+          && (level == 0
+              || la().writeSetFormatOption(a, "7zip", "compression-level", levelText.constData())
+                     == ARCHIVE_OK);
     if (!ok)
         *error = libError(a);
     return ok;
@@ -115,11 +118,11 @@ bool setFormat(archive *a, int compressionLevel, QString *error)
 bool writeMember(archive *a, const QString &userDir, const Member &m, const QByteArray &buffer,
                  qint64 *done, QString *error)
 {
-    std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-    archive_entry_set_pathname_utf8(entry.get(), m.path.toUtf8().constData());
-    archive_entry_set_filetype(entry.get(), m.folder ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(entry.get(), m.folder ? 0700 : 0600);
-    archive_entry_set_mtime(entry.get(), m.modified.toSecsSinceEpoch(), 0);
+    std::unique_ptr<archive_entry, EntryDeleter> entry(la().entryNew());
+    la().entrySetPathnameUtf8(entry.get(), m.path.toUtf8().constData());
+    la().entrySetFiletype(entry.get(), m.folder ? AE_IFDIR : AE_IFREG);
+    la().entrySetPerm(entry.get(), m.folder ? 0700 : 0600);
+    la().entrySetMtime(entry.get(), m.modified.toSecsSinceEpoch(), 0);
     QFile in(userDir + m.path);
     if (!m.folder) {
         // O_NOFOLLOW: a file swapped for a link since the listing is not read through it.
@@ -139,9 +142,9 @@ bool writeMember(archive *a, const QString &userDir, const Member &m, const QByt
             *error = QStringLiteral("%1: %2").arg(m.path, in.errorString());
             return false;
         }
-        archive_entry_set_size(entry.get(), st.st_size);
+        la().entrySetSize(entry.get(), st.st_size);
     }
-    if (archive_write_header(a, entry.get()) != ARCHIVE_OK) {
+    if (la().writeHeader(a, entry.get()) != ARCHIVE_OK) {
         *error = libError(a);
         return false;
     }
@@ -154,14 +157,14 @@ bool writeMember(archive *a, const QString &userDir, const Member &m, const QByt
         }
         if (n == 0)
             break;
-        if (archive_write_data(a, buffer.constData(), size_t(n)) != n) {
+        if (la().writeData(a, buffer.constData(), size_t(n)) != n) {
             *error = libError(a);
             return false;
         }
         written += n;
         *done += n;
     }
-    if (!m.folder && written != archive_entry_size(entry.get())) {
+    if (!m.folder && written != la().entrySize(entry.get())) {
         *error = QStringLiteral("%1: changed while it was archived").arg(m.path);
         return false;
     }
@@ -204,10 +207,12 @@ bool readsBack(const QString &path, const QList<Member> &members, QString *error
 bool writeTo(int fd, const QString &userDir, const QList<Member> &members, int compressionLevel,
              qint64 total, const Progress &progress, QString *error)
 {
-    std::unique_ptr<archive, WriterDeleter> a(archive_write_new());
+    if (!archiveFunctions(error))
+        return false;
+    std::unique_ptr<archive, WriterDeleter> a(la().writeNew());
     if (!setFormat(a.get(), compressionLevel, error))
         return false;
-    if (archive_write_open_fd(a.get(), fd) != ARCHIVE_OK) {
+    if (la().writeOpenFd(a.get(), fd) != ARCHIVE_OK) {
         *error = libError(a.get());
         return false;
     }
@@ -219,7 +224,7 @@ bool writeTo(int fd, const QString &userDir, const QList<Member> &members, int c
         if (!writeMember(a.get(), userDir, m, buffer, &done, error))
             return false;
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK) {
+    if (la().writeClose(a.get()) != ARCHIVE_OK) {
         *error = libError(a.get());
         return false;
     }
