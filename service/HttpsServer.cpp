@@ -59,6 +59,12 @@ HttpsServer::HttpsServer(WebService &service, const std::string &certFile,
     m_server->set_read_timeout(30, 0);
     m_server->set_write_timeout(30, 0);
     m_server->set_keep_alive_max_count(1000);
+    // The library's default adds SO_REUSEPORT, which lets a second process bind the same port and
+    // take half of the connections; a restart only needs SO_REUSEADDR.
+    m_server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     route();
 }
 

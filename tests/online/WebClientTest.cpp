@@ -257,6 +257,17 @@ TEST_F(WebClient, UntrustedOrMisnamedServerIsAFailedRequest)
     EXPECT_FALSE(runWebRequest(WebRequest{1, {}, WebRequest::FormEncoded, {}, {}}).ok);
 }
 
+TEST_F(WebClient, ASecondServiceCannotTakeOverTheSamePort)
+{
+    // With SO_REUSEPORT the kernel would share the port and hand it half of the connections.
+    test::ServiceProcess second(
+        QStringLiteral(LRVZQ_SERVICE_PATH), dir.path(),
+        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(service->port())});
+    EXPECT_FALSE(second.isRunning());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(runWebRequest(WebRequest{1, {}, WebRequest::FormEncoded, {}, {}}).ok);
+}
+
 TEST_F(WebClient, WrongHeaderValueAndHttpErrorsAreNotSuccess)
 {
     webClientSetup().settings.secMode = QStringLiteral("other");
