@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -46,17 +47,59 @@ QString plainText(const QString &section, const QString &key, const QString &eng
     return text.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
+namespace {
+// Scales the picture to the dialog's real size whenever it changes. Scaling once at construction
+// used the default size (640x480) before the layout had sized the dialog, so a 640x240 picture
+// was stretched to twice its height and showed only its top half.
+class BackgroundPainter : public QObject
+{
+public:
+    BackgroundPainter(QWidget *dialog, const QPixmap &picture)
+        : QObject(dialog)
+        , m_picture(picture)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            paintFor(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QPixmap m_picture;
+    QSize m_painted;
+
+    void paintFor(QWidget *dialog)
+    {
+        // Never smaller than the picture: a smaller dialog shows its top left part.
+        const QSize size = dialog->size().expandedTo(m_picture.size());
+        if (size == m_painted || dialog->size().isEmpty())
+            return;
+        m_painted = size;
+        QPalette pal = dialog->palette();
+        pal.setBrush(QPalette::Window,
+                     QBrush(size == m_picture.size() ? m_picture
+                                                     : m_picture.scaled(size, Qt::IgnoreAspectRatio,
+                                                                        Qt::SmoothTransformation)));
+        dialog->setPalette(pal);
+    }
+};
+} // namespace
+
 void applyBackground(QWidget *dialog, const QString &picdir, const QString &fileName)
 {
     const QPixmap picture(picdir + fileName);
     if (picture.isNull())
         return;
+    // Until the first resize the picture shows unscaled.
     QPalette pal = dialog->palette();
-    pal.setBrush(QPalette::Window,
-                 QBrush(picture.scaled(dialog->size().expandedTo(picture.size()),
-                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    pal.setBrush(QPalette::Window, QBrush(picture));
     dialog->setPalette(pal);
     dialog->setAutoFillBackground(true);
+    new BackgroundPainter(dialog, picture);
 }
 
 QLineEdit *newPasswordEdit(QWidget *parent, const char *objectName)

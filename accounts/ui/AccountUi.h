@@ -24,7 +24,8 @@ void showAccountHelp(QWidget *anchor, int topic);
 // (window titles, placeholders, message boxes).
 QString plainText(const QString &section, const QString &key, const QString &englishDefault);
 
-// Paints picdir + fileName scaled behind the dialog's controls (nothing when it is missing).
+// Paints picdir + fileName behind the dialog's controls, scaled to the dialog's size as it
+// changes (nothing when it is missing).
 void applyBackground(QWidget *dialog, const QString &picdir, const QString &fileName);
 
 // A password field masked with "*".

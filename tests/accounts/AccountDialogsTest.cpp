@@ -12,9 +12,13 @@
 #include "lang/Messages.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Prompt.h"
+#include "startup/ShippedPictures.h"
 #include "startup/Startup.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -432,6 +436,33 @@ TEST_F(AccountDialogs, AvatarChangeTakesTheChosenPicture)
     EXPECT_EQ(findAvatarFile(user.userdir), user.userdir + QStringLiteral("avatar.bmp"));
     EXPECT_EQ(TempWorkdir::readFile(user.userdir + QStringLiteral("avatar.bmp")),
               TempWorkdir::readFile(own));
+}
+
+TEST_F(AccountDialogs, BackgroundFollowsTheDialogsRealSize)
+{
+    // Top half red, bottom half blue: a picture stretched to the default 640x480 before the
+    // layout sized the dialog showed only red.
+    QImage img(640, 240, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (int y = 120; y < 240; ++y)
+        for (int x = 0; x < 640; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 255));
+    dirs.picdir = path(QStringLiteral("pics/"));
+    QDir().mkpath(dirs.picdir);
+    ASSERT_TRUE(img.save(dirs.picdir + QString(pics::kLogin)));
+    makeAccount(QStringLiteral("alice"), QStringLiteral("Secret1"));
+    ui::Tlogin1 dialog(dirs, user);
+    dialog.show();
+    for (const QSize size : {dialog.size(), QSize(700, 400)}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        const QImage painted = dialog.palette().brush(QPalette::Window).texture().toImage();
+        EXPECT_EQ(painted.size(), dialog.size().expandedTo(QSize(640, 240)));
+        const QColor bottom = painted.pixelColor(10, painted.height() - 3);
+        const QColor top = painted.pixelColor(10, 2);
+        EXPECT_TRUE(bottom.blue() > 200 && bottom.red() < 50) << bottom.name().toStdString();
+        EXPECT_TRUE(top.red() > 200 && top.blue() < 50) << top.name().toStdString();
+    }
 }
 
 TEST_F(AccountDialogs, HelpButtonsShowTheirTopics)
