@@ -1037,36 +1037,8 @@ void Extractor::appendDoubleByte(int codePage, unsigned char b)
         appendChar(c.unicode());
 }
 
-// Printable ASCII that does not end a run of text: most of every body.
-struct PlainBytes
-{
-    bool is[256] = {};
-    constexpr PlainBytes()
-    {
-        for (int b = 0x20; b < 0x80; ++b)
-            is[b] = b != '{' && b != '}' && b != '\\';
-    }
-};
-constexpr PlainBytes plainBytes;
-
 void Extractor::textRun()
 {
-    if (m_st.dest == Dest::Text && m_lead < 0 && m_skipChars == 0 && !m_st.chr.hidden) {
-        // The usual case in one pass: scan and copy together; the rest of the run, if any,
-        // goes the general way below.
-        const char *q = m_p;
-        while (q < m_end && plainBytes.is[static_cast<unsigned char>(*q)])
-            ++q;
-        if (q > m_p) {
-            if (!enterContent())
-                return;
-            m_out.putLatin1(m_p, q - m_p);
-            m_paragraphLast = false;
-            m_p = q;
-            if (q == m_end || *q == '{' || *q == '}' || *q == '\\' || *q == '\r' || *q == '\n')
-                return;
-        }
-    }
     const char *start = m_p;
     while (m_p < m_end) {
         const char c = *m_p;

@@ -4,7 +4,6 @@
 // the decryption time.
 #include "richtext/RichText.h"
 #include "richtext/RichTextIo.h"
-#include "richtext/RtfPlainText.h"
 
 #include "crypto/CipherKey.h"
 #include "crypto/TDCP_blowfish.h"
@@ -62,15 +61,6 @@ void BM_PlainText(benchmark::State &state)
     setBytes(state);
 }
 BENCHMARK(BM_PlainText);
-
-// The lean text reader the uncached search uses, on the same body (same text as BM_PlainText).
-void BM_PlainTextFast(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lrvzq::RichText::plainTextFast(body()));
-    setBytes(state);
-}
-BENCHMARK(BM_PlainTextFast);
 
 void BM_LoadDocument(benchmark::State &state)
 {
