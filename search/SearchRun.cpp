@@ -2,8 +2,6 @@
 
 #include "entries/DayFolder.h"
 #include "entries/EntryBody.h"
-#include "platform/CodePage.h"
-#include "richtext/RtfPlainText.h"
 #include "search/EntryMatch.h"
 
 #include <QDir>
@@ -278,18 +276,12 @@ void SearchRun::readInto(const diaryResult &e, Outcome &out) const
     (void)readFiles(e, out, &title, &text);
 }
 
-// entrybody::plainText's result through the lean reader: every body of the diary passes here.
-static QString bodyText(const QByteArray &body)
-{
-    return RichText::plainTextFast(body, CodePage::current());
-}
-
 bool SearchRun::readFiles(const diaryResult &e, Outcome &out, QString *title, QString *text) const
 {
     const EntryReadResult r = m_store.readEntry(e.datum, e.entry);
     if (r.ok()) {
         *title = r.info.hasTitleAndTimes() ? r.info.title : QString();
-        *text = bodyText(r.body);
+        *text = entrybody::plainText(r.body);
         matchText(*title, *text, out);
         return true;
     }
@@ -304,7 +296,8 @@ bool SearchRun::readFiles(const diaryResult &e, Outcome &out, QString *title, QS
 
 void SearchRun::matchRead(const EntryReadResult &r, Outcome &out) const
 {
-    matchText(r.info.hasTitleAndTimes() ? r.info.title : QString(), bodyText(r.body), out);
+    matchText(r.info.hasTitleAndTimes() ? r.info.title : QString(), entrybody::plainText(r.body),
+              out);
 }
 
 void SearchRun::matchText(const QString &title, const QString &text, Outcome &out) const
