@@ -5,8 +5,8 @@
 //   BM_FirstHit/0           from the command (listing included) to the first hit of a common word
 //                           in the window's hands (bound 100 ms)
 //   BM_FirstHit/1           the same as the window searches: with the cache, its key derived at
-//   login BM_CachedSearch         a whole search with a current search cache (bound 500 ms), the
-//   key
+//                           login
+//   BM_CachedSearch         a whole search with a current search cache (bound 500 ms), the key
 //                           derived earlier in the session
 //   BM_CachedSearchNewKey   the same as the first search of a session: scrypt included
 //   BM_CachePhases          where a cached search spends its time, each phase alone on one core
