@@ -21,9 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plugins that Qt loads at run time are not seen by dpkg-shlibdeps: the picture formats beyond
 # PNG, JPEG and GIF (TIFF, WebP in entries and attachments). Files and links open through xdg-open.
 # Libraries opened with dlopen on first use are not seen either: libcurl (online/, needs
-# CURLOPT_PROTOCOLS_STR from 7.85) and libarchive (backup/).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-image-formats-plugins, libcurl4 (>= 7.85.0), libarchive13 (>= 3.6.0)")
+# CURLOPT_PROTOCOLS_STR from 7.85), libarchive (backup/) and hunspell (spelling/).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libcurl4 (>= 7.85.0), \
+libarchive13 (>= 3.6.0), libhunspell-1.7-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

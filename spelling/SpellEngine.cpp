@@ -1,14 +1,49 @@
 #include "spelling/SpellEngine.h"
 
+#include "platform/SharedLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 
 namespace lrvzq {
 
 namespace {
+
+// The Hunspell C functions the engine uses. The library is opened when the first dictionary is
+// loaded, not at the diary's start.
+struct HunspellFunctions
+{
+    decltype(&::Hunspell_create) create = nullptr;
+    decltype(&::Hunspell_destroy) destroy = nullptr;
+    decltype(&::Hunspell_spell) spell = nullptr;
+    decltype(&::Hunspell_suggest) suggest = nullptr;
+    decltype(&::Hunspell_free_list) freeList = nullptr;
+    QString error;
+};
+
+HunspellFunctions loadHunspell()
+{
+    HunspellFunctions f;
+    SharedLibrary library("libhunspell-1.7.so.0"); // the package depends on libhunspell-1.7-0
+    library.resolve(f.create, "Hunspell_create");
+    library.resolve(f.destroy, "Hunspell_destroy");
+    library.resolve(f.spell, "Hunspell_spell");
+    library.resolve(f.suggest, "Hunspell_suggest");
+    library.resolve(f.freeList, "Hunspell_free_list");
+    if (!library.ok())
+        f.error = QStringLiteral("hunspell cannot be loaded: %1").arg(library.error());
+    return f;
+}
+
+// Thread-safe: a local static is initialised once.
+const HunspellFunctions &hunspell()
+{
+    static const HunspellFunctions functions = loadHunspell();
+    return functions;
+}
 
 // Hunspell reads a .dic whose first line is its word count; anything else is not a dictionary.
 bool looksLikeDic(const QByteArray &dic)
@@ -147,8 +182,13 @@ bool SpellEngine::loadFiles(const QString &aff, const QString &dic, QString *err
                          .arg(QFileInfo(aff).fileName(), encoding);
         return false;
     }
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
-                                            QFile::encodeName(dic).constData());
+    if (!hunspell().error.isEmpty()) {
+        if (error)
+            *error = hunspell().error;
+        return false;
+    }
+    m_hunspell.reset(
+        hunspell().create(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData()));
     m_encodingName = encoding;
     m_encoder = std::move(encoder);
     m_decoder = std::move(decoder);
@@ -170,7 +210,7 @@ bool SpellEngine::isCorrect(const QString &word) const
     std::string encoded;
     if (!m_hunspell || !encode(word, &encoded))
         return false;
-    return m_hunspell->spell(encoded);
+    return hunspell().spell(m_hunspell.get(), encoded.c_str()) != 0;
 }
 
 QStringList SpellEngine::suggestions(const QString &word) const
@@ -179,13 +219,22 @@ QStringList SpellEngine::suggestions(const QString &word) const
     std::string encoded;
     if (!m_hunspell || !encode(word, &encoded))
         return out;
-    for (const std::string &s : m_hunspell->suggest(encoded)) {
+    char **list = nullptr;
+    const int count = hunspell().suggest(m_hunspell.get(), &list, encoded.c_str());
+    for (int i = 0; i < count; ++i) {
         m_decoder.resetState();
-        const QString text = m_decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+        const QString text = m_decoder.decode(QByteArrayView(list[i]));
         if (!m_decoder.hasError() && !text.isEmpty())
             out.append(text);
     }
+    if (list)
+        hunspell().freeList(m_hunspell.get(), &list, count);
     return out;
+}
+
+void SpellEngine::HandleDeleter::operator()(Hunhandle *handle) const
+{
+    hunspell().destroy(handle);
 }
 
 } // namespace lrvzq

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class Hunspell;
+struct Hunhandle;
 
 namespace lrvzq {
 
@@ -48,7 +48,11 @@ private:
     [[nodiscard]] bool loadBytes(const QByteArray &aff, const QByteArray &dic, QString *error);
     bool encode(const QString &word, std::string *out) const;
 
-    std::unique_ptr<Hunspell> m_hunspell;
+    struct HandleDeleter
+    {
+        void operator()(Hunhandle *handle) const;
+    };
+    std::unique_ptr<Hunhandle, HandleDeleter> m_hunspell;
     dicInfo m_dict;
     QString m_encodingName;
     mutable QStringEncoder m_encoder;
