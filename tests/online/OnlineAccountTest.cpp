@@ -11,8 +11,8 @@
 #include "lang/Messages.h"
 #include "platform/IniFile.h"
 
-#include "tests/online/ServiceProcess.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/online/ServiceProcess.h"
 #include "tests/support/TempWorkdir.h"
 
 #include <gtest/gtest.h>
