@@ -6,6 +6,7 @@
 #include "attachments/Attachments.h"
 #include "attachments/ui/AttachmentPreview.h"
 #include "attachments/ui/Twaitcopy1.h"
+#include "entries/AccountWriteLock.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
 #include "platform/PrivateFiles.h"
@@ -212,6 +213,12 @@ bool AttachmentPane::addAttachments(const EntryRef &entry, const QStringList &fi
     const QStringList sources = confirmReplacements(files, folder);
     if (sources.isEmpty())
         return false;
+    AccountWriteLock lock(m_userdir);
+    QString error;
+    if (!lock.acquire(&error)) {
+        ui::Prompt::error(this, error);
+        return false;
+    }
     emit statusMessage(msg(MSG_ADDINGATTACHEMENT), 0);
     (void)makePrivatePath(folder); // the copy reports a folder it cannot make
     const bool ok = Twaitcopy1::runCopy(
@@ -237,6 +244,12 @@ void AttachmentPane::deleteAttachmentCommand()
     const int index = ComboBox1->currentIndex();
     if (index < 0 || ui::Prompt::question(this, msg(MSG_DELETEADD)) != QMessageBox::Yes)
         return;
+    AccountWriteLock lock(m_userdir);
+    QString error;
+    if (!lock.acquire(&error)) {
+        ui::Prompt::error(this, error);
+        return;
+    }
     // A file that cannot be deleted still leaves the list.
     QFile::remove(addpic->toolTip().isEmpty() ? selectedPath() : addpic->toolTip());
     {

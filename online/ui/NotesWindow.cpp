@@ -11,7 +11,6 @@
 #include "attachments/ui/AttachmentPane.h"
 #include "document/DiaryDocument.h"
 #include "document/ui/DiaryHost.h"
-#include "entries/AccountWriteLock.h"
 #include "lang/Language.h"
 #include "lang/Messages.h"
 #include "lang/Translate.h"
@@ -1117,11 +1116,6 @@ void TNotaVia1::button_addpicClick()
             [&picture](QFileDevice &out, QString *e) { return writeAll(out, picture, e); },
             &error)) {
         ui::Prompt::error(this, error.isEmpty() ? scratch.errorString() : error);
-        return;
-    }
-    AccountWriteLock lock(doc.user().userdir);
-    if (!lock.acquire(&error)) {
-        ui::Prompt::error(this, error);
         return;
     }
     if (pane->addAttachments(entry, {copy}))
