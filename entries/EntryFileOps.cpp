@@ -303,6 +303,83 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QString *error, qint6
 
 namespace {
 
+// Closes the descriptor on every way out.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool regularFileAt(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+FileRead readFileIfPresent(const QString &path, QByteArray *bytes, QString *error, qint64 limit)
+{
+    bytes->clear();
+    // Without O_NONBLOCK a FIFO would wait here for a writer; it is no regular file anyway.
+    const Descriptor file{
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) {
+        // A file that is there but cannot be opened is an error; a missing one is not.
+        const int openError = errno;
+        if (!regularFileAt(path))
+            return FileRead::NotAFile;
+        fail(error, path, qt_error_string(openError));
+        return FileRead::Failed;
+    }
+    struct stat st{};
+    if (::fstat(file.fd, &st) != 0) {
+        fail(error, path, qt_error_string(errno));
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(st.st_mode))
+        return FileRead::NotAFile;
+    const auto tooLarge = [&] {
+        bytes->clear();
+        if (error)
+            *error = entrymsg::fileTooLarge(path);
+        return FileRead::Failed;
+    };
+    if (st.st_size > limit)
+        return tooLarge();
+    // One byte of room past the size: a file that grew meanwhile is read on to its end.
+    qint64 room = qint64(st.st_size) + 1;
+    bytes->resize(qsizetype(room));
+    qint64 got = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.fd, bytes->data() + got, size_t(room - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fail(error, path, qt_error_string(errno));
+            bytes->clear();
+            return FileRead::Failed;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        if (got > limit)
+            return tooLarge();
+        if (got == room) {
+            room = qMin(limit + 1, 2 * room);
+            bytes->resize(qsizetype(room));
+        }
+    }
+    bytes->resize(qsizetype(got));
+    return FileRead::Ok;
+}
+
+namespace {
+
 // Keying Blowfish costs as much as decrypting several kilobytes, and every file starts from the
 // same key and IV: each thread keeps one keyed cipher and resets its chaining value per file (the
 // state Init would give). The schedule is rebuilt when the program's key text changes.

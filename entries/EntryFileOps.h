@@ -67,6 +67,13 @@ int createNewFile(const QString &path, QString *error);
 [[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error,
                                  qint64 limit = MaxEntryFileBytes);
 
+// readWholeFile for a path that may hold no file: one open and one status call where a check
+// before the read would cost another. NotAFile when path is missing or no regular file (links are
+// followed; nothing is read and error is untouched), as QFileInfo::isFile() would have said.
+enum class FileRead { Ok, NotAFile, Failed };
+[[nodiscard]] FileRead readFileIfPresent(const QString &path, QByteArray *bytes, QString *error,
+                                         qint64 limit = MaxEntryFileBytes);
+
 // The fixed cipher over a whole file's bytes, in memory, each call starting from the freshly keyed
 // state; the result equals what the stream form writes to the disk.
 [[nodiscard]] bool encryptInPlace(QByteArray &data);

@@ -18,9 +18,14 @@ const QLatin1String kUtf8Suffix("_utf8");
 // Date-time 0 of the files' origin: 30 December 1899, midnight.
 const QDate kZeroDate(1899, 12, 30);
 
+// Compared by its parts: a local date-time built only to compare against costs a look at the
+// system's time zone, on every entry read.
 QDateTime nullForZero(const QDateTime &dt)
 {
-    if (!dt.isValid() || dt == QDateTime(kZeroDate, QTime(0, 0)))
+    if (!dt.isValid())
+        return {};
+    if (dt.timeSpec() == Qt::LocalTime ? dt.date() == kZeroDate && dt.time() == QTime(0, 0)
+                                       : dt == QDateTime(kZeroDate, QTime(0, 0)))
         return {};
     return dt;
 }

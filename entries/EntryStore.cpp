@@ -97,13 +97,14 @@ int EntryStore::countDayFolders() const
 EntryReadResult EntryStore::readEntryInfo(const QDate &date, int n) const
 {
     EntryReadResult r;
-    const QString path = infoPath(date, n);
-    if (!QFileInfo(path).isFile()) {
+    QByteArray encrypted;
+    switch (entryfs::readFileIfPresent(infoPath(date, n), &encrypted, &r.error)) {
+    case entryfs::FileRead::Ok:
+        break;
+    case entryfs::FileRead::NotAFile:
         r.status = EntryStatus::NotFound;
         return r;
-    }
-    QByteArray encrypted;
-    if (!entryfs::readWholeFile(path, &encrypted, &r.error)) {
+    case entryfs::FileRead::Failed:
         r.status = EntryStatus::Failed;
         return r;
     }
@@ -142,13 +143,14 @@ EntryReadResult EntryStore::readEntry(const QDate &date, int n, const EntryAcces
     EntryReadResult r = readEntryInfo(date, n);
     if (!r.ok())
         return r;
-    const QString path = bodyPath(date, n);
-    const bool bodyExists = QFileInfo(path).isFile();
     QByteArray encrypted;
-    if (bodyExists && !entryfs::readWholeFile(path, &encrypted, &r.error)) {
+    const entryfs::FileRead body
+        = entryfs::readFileIfPresent(bodyPath(date, n), &encrypted, &r.error);
+    if (body == entryfs::FileRead::Failed) {
         r.status = EntryStatus::Failed;
         return r;
     }
+    const bool bodyExists = body == entryfs::FileRead::Ok;
     r.reason = checkEntry(r.info, encrypted, bodyExists, access);
     if (r.reason != PasswordReason::None) {
         r.status = EntryStatus::NeedsPassword;
