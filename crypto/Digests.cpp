@@ -99,11 +99,20 @@ namespace lrvzq {
 
 namespace {
 
-QByteArray digestOfBytes(TDCP_hash &&hash, const QByteArray &data)
+// Fetched once: EVP_sha1() and EVP_md5() look the implementation up again on every use, which on
+// a pass over a whole diary costs a share of the hashing of its small files.
+const EVP_MD *fetched(const char *name)
 {
-    hash.Init();
-    hash.Update(data);
-    return hash.Final();
+    return EVP_MD_fetch(nullptr, name, nullptr);
+}
+
+QByteArray digestOfBytes(const EVP_MD *md, const QByteArray &data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!md || EVP_Digest(data.constData(), size_t(data.size()), digest, &len, md, nullptr) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(digest), qsizetype(len));
 }
 
 // Raw digest of a file, or an empty array when it is missing or unreadable.
@@ -128,11 +137,17 @@ QString hexText(const QByteArray &digest)
 
 QString digestDecimalText(const QByteArray &digest)
 {
-    QString text;
+    QByteArray text;
     text.reserve(digest.size() * 3);
-    for (const char b : digest)
-        text += QString::number(quint8(b));
-    return text;
+    for (const char b : digest) {
+        const auto v = quint8(b);
+        if (v >= 100)
+            text += char('0' + v / 100);
+        if (v >= 10)
+            text += char('0' + v / 10 % 10);
+        text += char('0' + v % 10);
+    }
+    return QString::fromLatin1(text);
 }
 
 QString sha1OfFile(const QString &path)
@@ -147,12 +162,14 @@ QString md5OfFile(const QString &path)
 
 QString sha1OfBytes(const QByteArray &data)
 {
-    return digestDecimalText(digestOfBytes(TDCP_sha1(), data));
+    static const EVP_MD *const md = fetched("SHA1");
+    return digestDecimalText(digestOfBytes(md, data));
 }
 
 QString md5OfBytes(const QByteArray &data)
 {
-    return digestDecimalText(digestOfBytes(TDCP_md5(), data));
+    static const EVP_MD *const md = fetched("MD5");
+    return digestDecimalText(digestOfBytes(md, data));
 }
 
 QString fileMD5Hex(const QString &path)
