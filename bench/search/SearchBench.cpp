@@ -1,5 +1,9 @@
 // Searching the generated ten-year diary, each figure beside its bound:
 //   BM_DecryptEveryBody     reading and decrypting every body on one core: the base of the ratios
+//   BM_CheckedDecrypt/0     the same with both digests of every body taken (ratio to the base)
+//   BM_CheckedDecrypt/1     every entry read as the search reads it, without its text: information
+//                           file, owner, password and digest checks, body decrypted (ratio to the
+//                           base; what a one-worker search cannot go below)
 //   BM_FullSearch/1         a whole search on one worker     (ratio to the base, bound 1.3)
 //   BM_FullSearch/2         a whole search on two workers    (ratio to the base, bound 0.75)
 //   BM_FirstHit/0           from the command (listing included) to the first hit of a common word
@@ -15,6 +19,7 @@
 // Run bin/lrvzq_search_bench from a Release build.
 #include "bench/entries/DiaryGenerator.h"
 
+#include "crypto/Digests.h"
 #include "crypto/TDCP_blowfish.h"
 #include "entries/EntryStore.h"
 #include "search/EntryMatch.h"
@@ -69,34 +74,80 @@ double processCpuMs()
            + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-void BM_DecryptEveryBody(benchmark::State &state)
+// The ratios of a figure to the base, in wall and in CPU time.
+void setRatios(benchmark::State &state, double ms, double cpuMs)
+{
+    state.counters["ratio"] = g_baseMs > 0 ? ms / g_baseMs : 0;
+    state.counters["cpuMs"] = cpuMs;
+    // On one worker the CPU time is the time an unloaded core would take.
+    state.counters["cpuRatio"] = g_baseCpuMs > 0 ? cpuMs / g_baseCpuMs : 0;
+}
+
+enum class Pass { Decrypt, DigestsAndDecrypt, StoreRead };
+
+// Every body once per iteration; the number read whole (every check passed). Per iteration: wall
+// ms in *ms, CPU ms in *cpuMs.
+qsizetype readEveryBody(benchmark::State &state, Pass pass, double *ms, double *cpuMs)
 {
     const EntryStore store(diary().user);
     const diaryResults all = listing();
     TDCP_blowfish cipher;
     if (!cipher.initWithProgramKey()) {
         state.SkipWithError("no cipher key");
-        return;
+        return 0;
     }
+    qsizetype read = 0;
     QElapsedTimer clock;
     clock.start();
     const double cpu0 = processCpuMs();
     for (auto _ : state) {
+        read = 0;
         for (const diaryResult &r : all) {
+            if (pass == Pass::StoreRead) {
+                const EntryReadResult e = store.readEntry(r.datum, r.entry);
+                read += e.ok();
+                benchmark::DoNotOptimize(e.body.data());
+                continue;
+            }
             QFile f(store.bodyPath(r.datum, r.entry));
             if (!f.open(QIODevice::ReadOnly))
                 continue;
             QByteArray data = f.readAll();
-            if (cipher.Reset() && cipher.decryptInPlace(data))
-                benchmark::DoNotOptimize(data.data());
+            if (pass == Pass::DigestsAndDecrypt
+                && (sha1OfBytes(data).isEmpty() || md5OfBytes(data).isEmpty()))
+                continue;
+            read += cipher.Reset() && cipher.decryptInPlace(data);
+            benchmark::DoNotOptimize(data.data());
         }
     }
-    g_baseMs = msPerIteration(state, clock);
-    g_baseCpuMs = (processCpuMs() - cpu0) / double(state.iterations());
-    state.counters["entries"] = double(all.size());
+    *ms = msPerIteration(state, clock);
+    *cpuMs = (processCpuMs() - cpu0) / double(state.iterations());
+    return read;
+}
+
+void BM_DecryptEveryBody(benchmark::State &state)
+{
+    const qsizetype read = readEveryBody(state, Pass::Decrypt, &g_baseMs, &g_baseCpuMs);
+    state.counters["entries"] = double(read);
     state.counters["cpuMs"] = g_baseCpuMs;
 }
 BENCHMARK(BM_DecryptEveryBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Read, digests and decryption alone: the floor of a search that checks every body.
+void BM_CheckedDecrypt(benchmark::State &state)
+{
+    double ms = 0, cpuMs = 0;
+    const qsizetype read = readEveryBody(
+        state, state.range(0) ? Pass::StoreRead : Pass::DigestsAndDecrypt, &ms, &cpuMs);
+    state.counters["read"] = double(read);
+    setRatios(state, ms, cpuMs);
+}
+BENCHMARK(BM_CheckedDecrypt)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_FullSearch(benchmark::State &state)
 {
@@ -113,10 +164,7 @@ void BM_FullSearch(benchmark::State &state)
     const double ms = msPerIteration(state, clock);
     const double cpuMs = (processCpuMs() - cpu0) / double(state.iterations());
     state.counters["hits"] = double(hits);
-    state.counters["ratio"] = g_baseMs > 0 ? ms / g_baseMs : 0;
-    state.counters["cpuMs"] = cpuMs;
-    // On one worker the CPU time is the time an unloaded core would take.
-    state.counters["cpuRatio"] = g_baseCpuMs > 0 ? cpuMs / g_baseCpuMs : 0;
+    setRatios(state, ms, cpuMs);
     state.counters["bound"] = state.range(0) == 1 ? kOneWorkerBound : kTwoWorkersBound;
 }
 BENCHMARK(BM_FullSearch)
