@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace lrvzq;
 using namespace lrvzq::test;
 
@@ -121,6 +123,46 @@ TEST_F(EntryStoreTest, MissingFilesAreReportedDistinctly)
     access.confirm(PasswordReason::Digest);
     EXPECT_EQ(store.loadEntryInto(&doc, 0, kDay, access).status, EntryStatus::BodyMissing);
 }
+
+// Something that is no regular file where a file of the entry belongs counts as a missing file,
+// and is never opened for reading (a FIFO would wait for a writer).
+struct StandInCase
+{
+    const char *name;
+    bool info; // in place of the information file, else of the body
+    bool fifo; // else a folder
+};
+
+class EntryStandInTest : public EntryStoreTest, public ::testing::WithParamInterface<StandInCase>
+{
+};
+
+TEST_P(EntryStandInTest, CountsAsMissing)
+{
+    const StandInCase &c = GetParam();
+    saveText(store, kDay, 0, QStringLiteral("x"));
+    const QString path = c.info ? store.infoPath(kDay, 0) : store.bodyPath(kDay, 0);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(c.fifo ? ::mkfifo(QFile::encodeName(path).constData(), 0600)
+                     : ::mkdir(QFile::encodeName(path).constData(), 0700),
+              0);
+
+    EntryAccess access;
+    if (c.info) {
+        EXPECT_EQ(store.readEntry(kDay, 0, access).status, EntryStatus::NotFound);
+        return;
+    }
+    EXPECT_EQ(store.readEntry(kDay, 0, access).reason, PasswordReason::Digest);
+    access.confirm(PasswordReason::Digest);
+    EXPECT_EQ(store.readEntry(kDay, 0, access).status, EntryStatus::BodyMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, EntryStandInTest,
+                         ::testing::Values(StandInCase{"InfoFifo", true, true},
+                                           StandInCase{"InfoFolder", true, false},
+                                           StandInCase{"BodyFifo", false, true},
+                                           StandInCase{"BodyFolder", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The checks come in the order owner, password, digests; each is passed on its own.
 struct CheckCase
