@@ -3,6 +3,7 @@
 #include "richtext/BodyLimits.h"
 #include "richtext/RtfCodePages.h"
 
+#include <array>
 #include <string_view>
 
 namespace lrvzq::rtf {
@@ -440,6 +441,23 @@ int hexValue(char c)
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Byte classes of a text run, looked up once per byte: the bytes that end it, and the printable
+// ASCII that goes into the text as it is.
+enum : unsigned char { EndsRun = 1, PlainAscii = 2 };
+constexpr std::array<unsigned char, 256> kRunBytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0x20; b < 0x80; ++b)
+        t[size_t(b)] = PlainAscii;
+    for (const char c : {'{', '}', '\\', '\r', '\n'})
+        t[size_t(static_cast<unsigned char>(c))] = EndsRun;
+    return t;
+}();
+
+inline unsigned char runByte(char c)
+{
+    return kRunBytes[static_cast<unsigned char>(c)];
 }
 
 ListKind kindOfNfc(int nfc)
@@ -1346,14 +1364,15 @@ void Parser::appendDoubleByte(int codePage, unsigned char b)
 
 void Parser::textRun()
 {
-    const char *start = m_p;
-    while (m_p < m_end) {
-        const char c = *m_p;
-        if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n')
-            break;
-        ++m_p;
-    }
-    const char *p = start;
+    // One look at each byte: the printable ASCII at the start (most text), then to the run's end.
+    const char *p = m_p;
+    const char *q = m_p;
+    while (q < m_end && runByte(*q) == PlainAscii)
+        ++q;
+    const char *const asciiEnd = q;
+    while (q < m_end && runByte(*q) != EndsRun)
+        ++q;
+    m_p = q;
     if (m_skipChars > 0) {
         const qsizetype n = qMin<qsizetype>(m_skipChars, m_p - p);
         m_skipChars -= int(n);
@@ -1414,12 +1433,11 @@ void Parser::textRun()
         return;
     if ((m_st.dest == Dest::Text || m_st.dest == Dest::Footnote) && m_lead < 0) {
         // Most text is printable ASCII: take it in one piece.
-        const char *q = p;
-        while (q < m_p && static_cast<unsigned char>(*q) >= 0x20
-               && static_cast<unsigned char>(*q) < 0x80)
-            ++q;
-        m_run.append(QLatin1StringView(p, q - p));
-        p = q;
+        const char *plainEnd = qMax(p, asciiEnd);
+        while (plainEnd < m_p && runByte(*plainEnd) == PlainAscii)
+            ++plainEnd;
+        m_run.append(QLatin1StringView(p, plainEnd - p));
+        p = plainEnd;
     }
     const char16_t *t = table();
     const int codePage = codePageNow();
