@@ -21,6 +21,10 @@ bool SearchRequest::inPeriod(const QDate &day) const
 
 namespace {
 
+// A blocked owner is woken when the day folder it waits for is read and so is the one this many
+// places on: a wake-up per folder costs more than the owner's work on it.
+constexpr qsizetype WakeBatch = 8;
+
 int workerCount(int threads, qsizetype units)
 {
     const int wanted = threads > 0 ? threads : QThread::idealThreadCount();
@@ -131,14 +135,25 @@ void SearchRun::work()
             break;
         Slot &slot = m_slots[size_t(i)];
         readSlot(slot, reader);
+        bool wake;
         {
             std::lock_guard lock(m_mutex);
             slot.done = true;
+            wake = m_waitUnit >= 0 && mayGoOn(m_waitUnit);
         }
-        m_cv.notify_all();
+        if (wake)
+            m_cv.notify_all();
         if (m_ready)
             m_ready();
     }
+}
+
+bool SearchRun::mayGoOn(qsizetype unit) const
+{
+    // Workers take the folders in order and finish every one they took, so the later one is read
+    // in time; the owner then hands out the batch without waiting.
+    const qsizetype later = qMin(unit + WakeBatch - 1, qsizetype(m_slots.size()) - 1);
+    return m_slots[size_t(unit)].done && m_slots[size_t(later)].done;
 }
 
 void SearchRun::loadCache()
@@ -347,7 +362,9 @@ SearchRun::Step SearchRun::next(bool block, SearchHit *hit, const SearchAsk &ask
             if (!block)
                 return Step::Waiting;
             std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return slot.done || m_cancel; });
+            m_waitUnit = m_unit;
+            m_cv.wait(lock, [&] { return mayGoOn(m_unit) || m_cancel; });
+            m_waitUnit = -1;
             if (m_cancel)
                 return Step::Done;
         }

@@ -136,6 +136,8 @@ private:
     bool m_cacheReady = false; // under m_mutex
     std::atomic<qsizetype> m_stampClaim{0};
     std::unique_ptr<DayStamper> m_stamper;
+    // The slot a blocked next() waits for (under m_mutex; -1: none).
+    qsizetype m_waitUnit = -1;
     qsizetype m_unit = 0;     // slot the owner is in
     qsizetype m_inUnit = 0;   // entry of that slot next
     qsizetype m_position = 0; // entries handed out
@@ -146,6 +148,8 @@ private:
     // Stamps the next day folder not stamped yet; false when none is left.
     bool stampNext();
     void waitUntilStamped(Slot &slot);
+    // Whether a next() blocked on unit may go on (under m_mutex): see work().
+    bool mayGoOn(qsizetype unit) const;
     void readSlot(Slot &slot, SearchCache::BlockReader &reader);
     void readSlotCached(Slot &slot, SearchCache::BlockReader &reader) const;
     void readInto(const diaryResult &e, Outcome &out) const;
