@@ -6,6 +6,8 @@
 //                           base; what a one-worker search cannot go below)
 //   BM_FullSearch/1         a whole search on one worker     (ratio to the base, bound 1.3)
 //   BM_FullSearch/2         a whole search on two workers    (ratio to the base, bound 0.75)
+//   BM_SearchPhases         where a search without the cache spends its time on one core: entry
+//                           reads with every check, plain text of the bodies, matching (ms each)
 //   BM_FirstHit/0           from the command (listing included) to the first hit of a common word
 //                           in the window's hands (bound 100 ms)
 //   BM_FirstHit/1           the same as the window searches: with the cache, its key derived at
@@ -21,6 +23,7 @@
 
 #include "crypto/Digests.h"
 #include "crypto/TDCP_blowfish.h"
+#include "entries/EntryBody.h"
 #include "entries/EntryStore.h"
 #include "search/EntryMatch.h"
 #include "search/SearchCache.h"
@@ -173,6 +176,52 @@ BENCHMARK(BM_FullSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// The steps of SearchRun's read of an entry, a day at a time so the clock is read seldom.
+void BM_SearchPhases(benchmark::State &state)
+{
+    const EntryStore store(diary().user);
+    const diaryResults all = listing();
+    const QString word = QStringLiteral("garden");
+    double readMs = 0, textMs = 0, matchMs = 0;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (qsizetype i = 0; i < all.size();) {
+            qsizetype end = i + 1;
+            while (end < all.size() && all[end].datum == all[i].datum)
+                ++end;
+            double t = processCpuMs();
+            const auto next = [&t](double &phase) {
+                const double now = processCpuMs();
+                phase += now - t;
+                t = now;
+            };
+            QList<QByteArray> bodies;
+            for (qsizetype k = i; k < end; ++k)
+                bodies.append(store.readEntry(all[k].datum, all[k].entry).body);
+            next(readMs);
+            QStringList texts;
+            for (const QByteArray &body : std::as_const(bodies))
+                texts.append(entrybody::plainText(body));
+            next(textMs);
+            for (const QString &text : std::as_const(texts)) {
+                const qsizetype at = matchPosition(text, word, false);
+                hits += at >= 0;
+                benchmark::DoNotOptimize(excerptAround(text, at, word.size()));
+            }
+            next(matchMs);
+            i = end;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["readMs"] = readMs / n;
+    state.counters["textMs"] = textMs / n;
+    state.counters["matchMs"] = matchMs / n;
+    state.counters["textRatio"] = g_baseCpuMs > 0 ? textMs / n / g_baseCpuMs : 0;
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_SearchPhases)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A full search with a cache that is current (brought up to date by a first run).
 void cachedSearch(benchmark::State &state, bool newKey)
