@@ -1,10 +1,15 @@
 // Start-up time of the diary: from process start until its login dialog is mapped on the X
-// display, beside a bare Qt dialog program started the same way. The diary runs from a copy of its
-// program directory in the portable layout with one account. Not a test: run it on an X display,
-// e.g. xvfb-run -a bin/lrvzq_startup_bench.
+// display, beside a bare Qt dialog program started the same way, and beside a dialog with one
+// label and one line edit (the least a dialog with text costs: the font configuration, the first
+// text layout, the accessibility bridge that the first child widget starts). The diary runs from a
+// copy of its program directory in the portable layout with one account. All three get a session
+// bus of their own when none is there, as on a desktop: without one, the accessibility bridge
+// tries to start a bus (fork and exec of dbus-launch), which the bare dialog never does.
+// Not a test: run it on an X display, e.g. xvfb-run -a bin/lrvzq_startup_bench.
 // Usage: lrvzq_startup_bench [DIARY_PROGRAM [RUNS]]   (default: lorvenda_zq beside it, 9 runs)
-//        lrvzq_startup_bench --bare                   (the bare dialog; the bench starts it itself)
-//        lrvzq_startup_bench --prepare DIR [DIARY_PROGRAM]   (only lays out the program directory,
+//        lrvzq_startup_bench --bare | --text          (the reference dialogs; the bench starts
+//        them) lrvzq_startup_bench --prepare DIR [DIARY_PROGRAM]   (only lays out the program
+//        directory,
 //                                                             e.g. for a profiler)
 
 #include "accounts/AccountCreation.h"
@@ -15,7 +20,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <xcb/xcb.h>
 
@@ -37,17 +46,59 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char kBareTitle[] = "Bare dialog";
+const char kTextTitle[] = "Text dialog";
 const char kLoginTitle[] = "Login..."; // the login dialog's caption in the shipped English file
 
-int bareDialog(int argc, char **argv)
+int referenceDialog(int argc, char **argv, bool withText)
 {
     QApplication app(argc, argv);
     QDialog dialog;
-    dialog.setWindowTitle(QString::fromLatin1(kBareTitle));
+    dialog.setWindowTitle(QString::fromLatin1(withText ? kTextTitle : kBareTitle));
+    if (withText) {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Enter your password")));
+        layout->addWidget(new QLineEdit);
+    }
     dialog.resize(640, 240);
     dialog.show();
     return app.exec();
 }
+
+// A session bus for the programs started here, as a desktop session has; stopped when it ends.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+            return;
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--fork"),
+                      QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--print-pid=1")});
+        if (!daemon.waitForFinished(5000) || daemon.exitCode() != 0) {
+            std::fputs("lrvzq_startup_bench: no session bus could be started; the programs run "
+                       "without one\n",
+                       stderr);
+            return;
+        }
+        const QList<QByteArray> lines = daemon.readAllStandardOutput().split('\n');
+        if (lines.size() < 2)
+            return;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", lines.at(0).trimmed());
+        m_pid = lines.at(1).trimmed().toInt();
+    }
+    ~SessionBus()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGTERM);
+    }
+    bool started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = 0;
+};
 
 bool copyTree(const QString &from, const QString &to)
 {
@@ -181,8 +232,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "--bare")
-        return bareDialog(argc, argv);
+    if (argc > 1 && (std::string(argv[1]) == "--bare" || std::string(argv[1]) == "--text"))
+        return referenceDialog(argc, argv, std::string(argv[1]) == "--text");
     QCoreApplication app(argc, argv);
     if (argc > 2 && std::string(argv[1]) == "--prepare") {
         const QString program
@@ -210,26 +261,36 @@ int main(int argc, char **argv)
     }
     const std::vector<std::string> diary{
         (dir.path() + QStringLiteral("/lorvenda_zq")).toStdString(), "-ENG"};
-    const std::vector<std::string> bare{QCoreApplication::applicationFilePath().toStdString(),
-                                        "--bare"};
-    std::vector<double> diaryMs, bareMs;
-    // Alternating, so both see the same state of the machine.
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::vector<std::string> bare{self, "--bare"};
+    const std::vector<std::string> text{self, "--text"};
+    const SessionBus bus;
+    std::vector<double> diaryMs, bareMs, textMs;
+    // Alternating, so all see the same state of the machine.
     (void)timeStart(display, bare, kBareTitle); // warms the caches
+    (void)timeStart(display, text, kTextTitle);
     (void)timeStart(display, diary, kLoginTitle);
     for (int i = 0; i < runs; ++i) {
         const std::optional<double> b = timeStart(display, bare, kBareTitle);
+        const std::optional<double> t = timeStart(display, text, kTextTitle);
         const std::optional<double> d = timeStart(display, diary, kLoginTitle);
-        if (!b || !d) {
+        if (!b || !t || !d) {
             std::fputs("lrvzq_startup_bench: a window did not appear within 20 s\n", stderr);
             return 1;
         }
         bareMs.push_back(*b);
+        textMs.push_back(*t);
         diaryMs.push_back(*d);
     }
     const double bareMedian = median(bareMs);
+    const double textMedian = median(textMs);
     const double diaryMedian = median(diaryMs);
     const double bound = 1.5 * bareMedian;
+    std::printf("session bus: %s\n", bus.started() ? "started for the run" : "the caller's");
     std::printf("bare Qt dialog mapped after          %7.1f ms (median of %d)\n", bareMedian, runs);
+    std::printf("dialog with a label and an edit      %7.1f ms (median of %d), ratio %.2f: the "
+                "least any dialog with text costs\n",
+                textMedian, runs, textMedian / bareMedian);
     std::printf("lorvenda_zq login dialog mapped after %7.1f ms (median of %d), bound %7.1f ms "
                 "(1.5 x bare): %s\n",
                 diaryMedian, runs, bound, diaryMedian <= bound ? "within" : "OVER");
