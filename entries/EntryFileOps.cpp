@@ -316,7 +316,7 @@ struct Descriptor
 
 bool regularFileAt(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -336,7 +336,7 @@ FileRead readFileIfPresent(const QString &path, QByteArray *bytes, QString *erro
         fail(error, path, qt_error_string(openError));
         return FileRead::Failed;
     }
-    struct stat st{};
+    struct stat st = {};
     if (::fstat(file.fd, &st) != 0) {
         fail(error, path, qt_error_string(errno));
         return FileRead::Failed;
