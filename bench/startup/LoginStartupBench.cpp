@@ -6,11 +6,10 @@
 // bus of their own when none is there, as on a desktop: without one, the accessibility bridge
 // tries to start a bus (fork and exec of dbus-launch), which the bare dialog never does.
 // Not a test: run it on an X display, e.g. xvfb-run -a bin/lrvzq_startup_bench.
-// Usage: lrvzq_startup_bench [DIARY_PROGRAM [RUNS]]   (default: lorvenda_zq beside it, 9 runs)
-//        lrvzq_startup_bench --bare | --text          (the reference dialogs; the bench starts
-//        them) lrvzq_startup_bench --prepare DIR [DIARY_PROGRAM]   (only lays out the program
-//        directory,
-//                                                             e.g. for a profiler)
+// Usage: lrvzq_startup_bench [DIARY_PROGRAM [RUNS]]  (default: lorvenda_zq beside it, 9 runs)
+//        lrvzq_startup_bench --bare | --text         (the reference dialogs, started by the bench)
+//        lrvzq_startup_bench --prepare DIR [DIARY_PROGRAM]  (only lays out the program directory,
+//                                                            e.g. for a profiler)
 
 #include "accounts/AccountCreation.h"
 
@@ -70,8 +69,10 @@ class SessionBus
 public:
     SessionBus()
     {
-        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+            m_state = "the caller's";
             return;
+        }
         QProcess daemon;
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--fork"),
@@ -88,16 +89,18 @@ public:
             return;
         qputenv("DBUS_SESSION_BUS_ADDRESS", lines.at(0).trimmed());
         m_pid = lines.at(1).trimmed().toInt();
+        m_state = "started for the run";
     }
     ~SessionBus()
     {
         if (m_pid > 0)
             kill(m_pid, SIGTERM);
     }
-    bool started() const { return m_pid > 0; }
+    const char *state() const { return m_state; }
 
 private:
     pid_t m_pid = 0;
+    const char *m_state = "none";
 };
 
 bool copyTree(const QString &from, const QString &to)
@@ -286,7 +289,7 @@ int main(int argc, char **argv)
     const double textMedian = median(textMs);
     const double diaryMedian = median(diaryMs);
     const double bound = 1.5 * bareMedian;
-    std::printf("session bus: %s\n", bus.started() ? "started for the run" : "the caller's");
+    std::printf("session bus: %s\n", bus.state());
     std::printf("bare Qt dialog mapped after          %7.1f ms (median of %d)\n", bareMedian, runs);
     std::printf("dialog with a label and an edit      %7.1f ms (median of %d), ratio %.2f: the "
                 "least any dialog with text costs\n",
