@@ -442,8 +442,13 @@ bool EntryStore::writeEntryInfo(int n, const QDate &date, int bgColor, int addin
 
 QString EntryStore::entryCaption(const QDate &date, int n)
 {
-    return interfaceLocale().toString(date, QLocale::LongFormat) + QLatin1String(", ")
-           + ordinalSuffix(n + 1) + QLatin1Char(' ') + entrymsg::entryWord();
+    return entryCaption(date, n, interfaceLocale());
+}
+
+QString EntryStore::entryCaption(const QDate &date, int n, const QLocale &locale)
+{
+    return locale.toString(date, QLocale::LongFormat) + QLatin1String(", ") + ordinalSuffix(n + 1)
+           + QLatin1Char(' ') + entrymsg::entryWord();
 }
 
 } // namespace lrvzq

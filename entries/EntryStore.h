@@ -5,6 +5,7 @@
 #include "entries/EntryTypes.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 
 #include <functional>
@@ -115,6 +116,9 @@ public:
     void listAllEntries(QStringList *captions, diaryResults *results) const;
     // "long date, 2nd entry" for entry n (from 0).
     static QString entryCaption(const QDate &date, int n);
+    // The same with the date in locale: for worker threads, which must not look up the interface
+    // locale themselves (the language state belongs to the thread that loads the language).
+    static QString entryCaption(const QDate &date, int n, const QLocale &locale);
 
     // --- maintenance ---
     // Run at login: finishes or discards what an interrupted save, delete or change of the secrets

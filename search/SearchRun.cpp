@@ -2,6 +2,7 @@
 
 #include "entries/DayFolder.h"
 #include "entries/EntryBody.h"
+#include "lang/Language.h"
 #include "search/EntryMatch.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ SearchRun::SearchRun(const EntryStore &store, SearchRequest request, const diary
     , m_entriesGiven(true)
     , m_entryCount(entries.size())
     , m_matcher(m_request.text, m_request.caseSensitive)
+    , m_captionLocale(interfaceLocale())
 {
     // Consecutive entries of one day make one unit of work.
     qsizetype units = 0;
@@ -63,6 +65,7 @@ SearchRun::SearchRun(const EntryStore &store, SearchRequest request, int threads
     , m_request(std::move(request))
     , m_entriesGiven(false)
     , m_matcher(m_request.text, m_request.caseSensitive)
+    , m_captionLocale(interfaceLocale())
 {
     // The folders in the listing's order; their entries are listed by the workers.
     QList<QDate> days;
@@ -198,14 +201,16 @@ void SearchRun::readSlot(Slot &slot, SearchCache::BlockReader &reader)
         if (m_cancel)
             return;
         for (int n = 0; n < int(slot.stamps.size()); ++n)
-            slot.entries.append({EntryStore::entryCaption(slot.day, n), slot.day, n});
+            slot.entries.append(
+                {EntryStore::entryCaption(slot.day, n, m_captionLocale), slot.day, n});
         slot.outcomes.resize(size_t(slot.entries.size()));
         return readSlotCached(slot, reader);
     }
     if (!slot.listed) {
         const int count = m_store.countEntriesOfDay(slot.day);
         for (int n = 0; n < count; ++n)
-            slot.entries.append({EntryStore::entryCaption(slot.day, n), slot.day, n});
+            slot.entries.append(
+                {EntryStore::entryCaption(slot.day, n, m_captionLocale), slot.day, n});
     }
     slot.outcomes.resize(size_t(slot.entries.size()));
     for (qsizetype k = 0; k < slot.entries.size() && !m_cancel; ++k)

@@ -5,6 +5,7 @@
 #include "search/SearchCache.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <atomic>
@@ -130,6 +131,8 @@ private:
     std::condition_variable m_cv;
     std::function<void()> m_ready;
     Utf8Matcher m_matcher;
+    // Taken on the constructing thread: workers must not look it up themselves.
+    const QLocale m_captionLocale;
     bool m_useCache = false;
     std::shared_ptr<const SearchCache> m_cache;
     std::atomic<bool> m_loadTaken{false};
