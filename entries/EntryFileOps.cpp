@@ -284,21 +284,20 @@ bool removeTree(const QString &path, QString *error)
 
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, path, file.errorString());
-    switch (RichText::readAtMost(file, limit, bytes)) {
-    case RichText::BoundedRead::Ok:
+    switch (readFileIfPresent(path, bytes, error, limit)) {
+    case FileRead::Ok:
         return true;
-    case RichText::BoundedRead::TooLarge:
-        bytes->clear();
-        if (error)
-            *error = entrymsg::fileTooLarge(path);
-        return false;
-    case RichText::BoundedRead::Failed:
+    case FileRead::NotAFile: {
+        const QFileInfo info(path);
+        return fail(error, path,
+                    qt_error_string(!info.exists() ? ENOENT
+                                    : info.isDir() ? EISDIR
+                                                   : EINVAL));
+    }
+    case FileRead::Failed:
         break;
     }
-    return fail(error, path, file.errorString());
+    return false;
 }
 
 namespace {

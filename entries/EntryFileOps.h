@@ -63,7 +63,8 @@ int createNewFile(const QString &path, QString *error);
 // A folder with its files and sub-folders; stops at the first failure.
 [[nodiscard]] bool removeTree(const QString &path, QString *error);
 
-// A file of at most limit bytes; a larger one is refused unread (error says so).
+// A file of at most limit bytes; a larger one is refused unread (error says so), and so is a path
+// that holds no regular file (a FIFO is never waited on).
 [[nodiscard]] bool readWholeFile(const QString &path, QByteArray *bytes, QString *error,
                                  qint64 limit = MaxEntryFileBytes);
 
